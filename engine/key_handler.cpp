@@ -1,0 +1,13 @@
+#include "engine/key_handler.h"
+
+#include "startup/program.h"
+
+namespace ime {
+
+void HandleKey(Program& program, const std::string& key_text) {
+  // Records the key for now; building codes and committing words come next.
+  (void)program;
+  (void)key_text;
+}
+
+}  // namespace ime

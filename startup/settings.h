@@ -1,0 +1,41 @@
+// The settings file 设置.ini in the program directory: six sections of one key each.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ime {
+
+struct Program;
+
+// Sections, keys and the values the system writes.
+inline constexpr const char kInputModeSection[] = "输入状态";
+inline constexpr const char kInputModeKey[] = "输入法";
+inline constexpr const char kSpeechSection[] = "监听状态";
+inline constexpr const char kSpeechKey[] = "监听";
+inline constexpr const char kHintSection[] = "操作提示";
+inline constexpr const char kHintKey[] = "是否显示";
+inline constexpr const char kAutoStartSection[] = "启动";
+inline constexpr const char kAutoStartKey[] = "是否自动";
+inline constexpr const char kRateSection[] = "朗读速度";
+inline constexpr const char kRateKey[] = "语速";
+inline constexpr const char kVolumeSection[] = "发音音量";
+inline constexpr const char kVolumeKey[] = "音量大小";
+
+// The program directory, "\" and the file name.
+std::string ProgramFilePath(Program& program, std::string_view file_name);
+std::string SettingsPath(Program& program);
+
+// The stored value, or the empty text when the file, the section or the key is missing.
+std::string ReadSetting(Program& program, std::string_view section, std::string_view key);
+// Creates the file, section or key when missing; replaces an existing value.
+void WriteSetting(Program& program, std::string_view section, std::string_view key,
+                  std::string_view value);
+// When no settings file exists, writes the six defaults in their order.
+void WriteDefaultSettings(Program& program);
+
+// The leading decimal digits of a text as a 32-bit integer; 0 when the text does
+// not begin with a digit. Digits beyond the 32-bit range saturate.
+int TextToInteger(std::string_view text);
+
+}  // namespace ime

@@ -130,7 +130,10 @@ using MessageCallback = std::function<std::intptr_t(WindowHandle window, unsigne
 
 constexpr unsigned kWmHotkey = 0x0312;
 constexpr unsigned kWmChar = 0x0102;
+constexpr unsigned kModAlt = 0x0001;
+constexpr unsigned kModControl = 0x0002;
 constexpr unsigned kModShift = 0x0004;
+constexpr unsigned kModWin = 0x0008;
 
 constexpr unsigned kMbOk = 0x00000000;
 constexpr unsigned kMbYesNo = 0x00000004;

@@ -1,0 +1,269 @@
+// The keyboard: physical key state, Caps Lock, system hotkeys, and the route of
+// a key to a hotkey's window or to the focused control of the foreground window.
+#include <stdexcept>
+
+#include "platform/sim/desktop.h"
+#include "platform/sim/encoding.h"
+
+namespace ime::sim {
+namespace {
+
+constexpr unsigned kWmKeyDown = 0x0100;
+constexpr unsigned kWmKeyUp = 0x0101;
+
+constexpr unsigned kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkShift = 0x10, kVkControl = 0x11,
+                   kVkMenu = 0x12, kVkCapital = 0x14, kVkEscape = 0x1B, kVkSpace = 0x20, kVkLWin = 0x5B,
+                   kVkRWin = 0x5C, kVkNumpad0 = 0x60, kVkNumLock = 0x90, kVkScroll = 0x91, kVkLShift = 0xA0,
+                   kVkRShift = 0xA1, kVkLControl = 0xA2, kVkRControl = 0xA3, kVkLMenu = 0xA4, kVkRMenu = 0xA5;
+constexpr unsigned kModifierMask = kModAlt | kModControl | kModShift | kModWin;
+constexpr unsigned kModNoRepeat = 0x4000;
+
+// The generic key of a modifier key (VK_SHIFT for VK_LSHIFT ...), 0 for other keys.
+unsigned ModifierKey(unsigned vk) {
+  switch (vk) {
+    case kVkShift: case kVkLShift: case kVkRShift: return kVkShift;
+    case kVkControl: case kVkLControl: case kVkRControl: return kVkControl;
+    case kVkMenu: case kVkLMenu: case kVkRMenu: return kVkMenu;
+    case kVkLWin: case kVkRWin: return kVkLWin;
+    default: return 0;
+  }
+}
+
+unsigned ModifierFlag(unsigned vk) {
+  switch (ModifierKey(vk)) {
+    case kVkShift: return kModShift;
+    case kVkControl: return kModControl;
+    case kVkMenu: return kModAlt;
+    case kVkLWin: return kModWin;
+    default: return 0;
+  }
+}
+
+bool IsToggleKey(unsigned vk) { return vk == kVkCapital || vk == kVkNumLock || vk == kVkScroll; }
+
+// The character a key gives on the US layout (Num Lock on), -1 for none.
+int CharacterOf(unsigned vk, bool shift, bool caps, bool control_or_alt) {
+  if (vk >= 'A' && vk <= 'Z') {
+    if (control_or_alt) return static_cast<int>(vk - 'A' + 1);
+    return static_cast<int>((shift != caps) ? vk : vk + ('a' - 'A'));
+  }
+  if (control_or_alt) return -1;
+  if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : static_cast<int>(vk);
+  if (vk >= kVkNumpad0 && vk <= kVkNumpad0 + 9) return static_cast<int>('0' + vk - kVkNumpad0);
+  switch (vk) {
+    case kVkBack: return 0x08;
+    case kVkTab: return 0x09;
+    case kVkReturn: return 0x0D;
+    case kVkEscape: return 0x1B;
+    case kVkSpace: return ' ';
+    case 0x6A: return '*';
+    case 0x6B: return '+';
+    case 0x6D: return '-';
+    case 0x6E: return '.';
+    case 0x6F: return '/';
+    case 0xBA: return shift ? ':' : ';';
+    case 0xBB: return shift ? '+' : '=';
+    case 0xBC: return shift ? '<' : ',';
+    case 0xBD: return shift ? '_' : '-';
+    case 0xBE: return shift ? '>' : '.';
+    case 0xBF: return shift ? '?' : '/';
+    case 0xC0: return shift ? '~' : '`';
+    case 0xDB: return shift ? '{' : '[';
+    case 0xDC: return shift ? '|' : '\\';
+    case 0xDD: return shift ? '}' : ']';
+    case 0xDE: return shift ? '"' : '\'';
+    default: return -1;
+  }
+}
+
+void CheckKey(unsigned vk) {
+  if (vk == 0 || vk > 0xFE) throw std::logic_error("no virtual key " + std::to_string(vk));
+}
+
+}  // namespace
+
+// --- The user's keys --------------------------------------------------------------
+
+void Desktop::PressKey(unsigned virtual_key, unsigned modifiers) {
+  CheckKey(virtual_key);
+  if ((modifiers & ~kModifierMask) != 0) throw std::logic_error("unknown modifiers " + std::to_string(modifiers));
+  if (ModifierKey(virtual_key) != 0) {
+    // A modifier key on its own.
+    key_down_[virtual_key] = true;
+    key_pressed_since_read_[virtual_key] = true;
+    const Hotkey* hotkey = FindHotkey(ModifierFlag(virtual_key), 0);
+    if (hotkey == nullptr) hotkey = FindHotkey(0, ModifierKey(virtual_key));
+    if (hotkey != nullptr) {
+      PostHotkey(*hotkey);
+    } else {
+      SendToFocus(kWmKeyDown, virtual_key);
+    }
+    key_down_[virtual_key] = false;
+    SendToFocus(kWmKeyUp, virtual_key);
+    return;
+  }
+  std::vector<unsigned> held;
+  for (auto [flag, key] : {std::pair{kModShift, kVkShift}, {kModControl, kVkControl}, {kModAlt, kVkMenu},
+                           {kModWin, kVkLWin}}) {
+    if ((modifiers & flag) != 0) held.push_back(key);
+  }
+  for (unsigned key : held) KeyTransition(key, true, false);
+  KeyTransition(virtual_key, true, true);
+  KeyTransition(virtual_key, false, true);
+  for (auto it = held.rbegin(); it != held.rend(); ++it) KeyTransition(*it, false, false);
+}
+
+void Desktop::HoldKey(unsigned virtual_key) {
+  CheckKey(virtual_key);
+  KeyTransition(virtual_key, true, ModifierKey(virtual_key) == 0);
+}
+
+void Desktop::ReleaseKey(unsigned virtual_key) {
+  CheckKey(virtual_key);
+  KeyTransition(virtual_key, false, false);
+}
+
+void Desktop::KeyTransition(unsigned vk, bool down, bool check_hotkeys) {
+  if (!down) {
+    key_down_[vk] = false;
+    SendToFocus(kWmKeyUp, vk);
+    return;
+  }
+  if (IsToggleKey(vk) && !key_down_[vk]) key_toggled_[vk] = !key_toggled_[vk];
+  key_down_[vk] = true;
+  key_pressed_since_read_[vk] = true;
+  unsigned modifiers = HeldModifiers();
+  if (check_hotkeys) {
+    if (const Hotkey* hotkey = FindHotkey(modifiers, vk)) {
+      PostHotkey(*hotkey);
+      return;
+    }
+  }
+  SendToFocus(kWmKeyDown, vk);
+  int character = CharacterOf(vk, (modifiers & kModShift) != 0, key_toggled_[kVkCapital],
+                              (modifiers & (kModControl | kModAlt)) != 0);
+  if (character >= 0) SendToFocus(kWmChar, static_cast<unsigned>(character));
+}
+
+unsigned Desktop::HeldModifiers() const {
+  unsigned modifiers = 0;
+  for (unsigned vk = 0; vk < key_down_.size(); ++vk) {
+    if (key_down_[vk]) modifiers |= ModifierFlag(vk);
+  }
+  return modifiers;
+}
+
+bool Desktop::IsKeyDown(unsigned virtual_key) const { return virtual_key < 256 && key_down_[virtual_key]; }
+
+bool Desktop::CapsLockOn() const { return key_toggled_[kVkCapital]; }
+
+void Desktop::SetCapsLock(bool on) { key_toggled_[kVkCapital] = on; }
+
+int Desktop::AsyncKeyState(unsigned virtual_key) {
+  CheckKey(virtual_key);
+  int state = (key_down_[virtual_key] ? 0x8000 : 0) | (key_pressed_since_read_[virtual_key] ? 1 : 0);
+  key_pressed_since_read_[virtual_key] = false;
+  return state;
+}
+
+int Desktop::KeyState(unsigned virtual_key) const {
+  CheckKey(virtual_key);
+  return (key_down_[virtual_key] ? 0x8000 : 0) | (key_toggled_[virtual_key] ? 1 : 0);
+}
+
+// --- Where a key goes ----------------------------------------------------------------
+
+void Desktop::PostHotkey(const Hotkey& hotkey) {
+  Message message;
+  message.kind = Message::Kind::WindowMessage;
+  message.window = hotkey.window;
+  message.message = kWmHotkey;
+  message.wparam = static_cast<std::uintptr_t>(hotkey.id);
+  message.lparam = static_cast<std::intptr_t>((hotkey.modifiers & kModifierMask) | hotkey.virtual_key << 16);
+  Post(std::move(message));
+}
+
+void Desktop::SendToFocus(unsigned message_number, unsigned value) {
+  if (foreground_ == 0 || !IsWindow(foreground_)) return;
+  const Window& target = LiveWindow(foreground_);
+  if (target.application == nullptr && target.focus.empty()) return;  // nothing there takes keys
+  Message message;
+  message.kind = Message::Kind::WindowMessage;
+  message.window = foreground_;
+  message.control = target.focus;
+  message.message = message_number;
+  message.wparam = value;
+  Post(std::move(message));
+}
+
+void Desktop::DeliverKeyMessage(Window& window, const Message& message) {
+  if (window.application != nullptr) {
+    AppInput::Kind kind = message.message == kWmKeyDown ? AppInput::Kind::KeyDown
+                          : message.message == kWmKeyUp ? AppInput::Kind::KeyUp
+                                                        : AppInput::Kind::Char;
+    window.application->Record(AppInput{kind, static_cast<unsigned>(message.wparam)});
+    return;
+  }
+  Control& control = window.control(message.control);
+  if (control.design.kind != ControlKind::Edit) return;
+  EventHandler handler = window.handler;
+  if (message.message == kWmKeyDown) {
+    if (handler) handler(Event{EventKind::KeyDown, window.handle, message.control, static_cast<int>(message.wparam)});
+    return;
+  }
+  if (message.message != kWmChar) return;
+  // The edit box applies a character: a DBCS lead byte waits for its trail byte.
+  unsigned char byte = static_cast<unsigned char>(message.wparam);
+  std::string& text = control.caption;
+  if (!control.held_lead_byte.empty()) {
+    text += control.held_lead_byte;
+    text += static_cast<char>(byte);
+    control.held_lead_byte.clear();
+  } else if (IsGbkLeadByte(byte)) {
+    control.held_lead_byte = static_cast<char>(byte);
+    return;
+  } else if (byte == 0x08) {
+    if (text.empty()) return;
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) last = i;
+    text.erase(last);
+  } else if (byte >= 0x20) {
+    text += static_cast<char>(byte);
+  } else {
+    return;
+  }
+  if (handler) handler(Event{EventKind::TextChanged, window.handle, message.control, 0});
+}
+
+// --- System hotkeys ----------------------------------------------------------------------
+
+const Hotkey* Desktop::FindHotkey(unsigned modifiers, unsigned virtual_key) const {
+  for (const Hotkey& hotkey : hotkeys_) {
+    if ((hotkey.modifiers & kModifierMask) == modifiers && hotkey.virtual_key == virtual_key) return &hotkey;
+  }
+  return nullptr;
+}
+
+bool SimPlatform::RegisterHotKey(WindowHandle window, int id, unsigned modifiers, unsigned virtual_key) {
+  Own(window);
+  if ((modifiers & ~(kModifierMask | kModNoRepeat)) != 0 || virtual_key > 0xFE) return false;
+  // A combination belongs to one registration on the whole desktop.
+  if (desktop_.FindHotkey(modifiers & kModifierMask, virtual_key) != nullptr) return false;
+  // The same id again on the same window takes the new combination in place of the old one.
+  for (Hotkey& hotkey : desktop_.hotkeys_) {
+    if (hotkey.window == window && hotkey.id == id) {
+      hotkey.modifiers = modifiers;
+      hotkey.virtual_key = virtual_key;
+      return true;
+    }
+  }
+  desktop_.hotkeys_.push_back(Hotkey{window, id_, id, modifiers, virtual_key});
+  return true;
+}
+
+bool SimPlatform::UnregisterHotKey(WindowHandle window, int id) {
+  Own(window);
+  return std::erase_if(desktop_.hotkeys_, [&](const Hotkey& h) { return h.window == window && h.id == id; }) > 0;
+}
+
+}  // namespace ime::sim

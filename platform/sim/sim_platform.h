@@ -1,0 +1,108 @@
+// One process of the simulated desktop: the platform that one running copy of
+// the program sees. Made by Desktop::NewProcess; include platform/sim/desktop.h.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace ime::sim {
+
+class Desktop;
+struct Window;
+
+class SimPlatform final : public Platform {
+ public:
+  SimPlatform(Desktop& desktop, int id) : desktop_(desktop), id_(id) {}
+
+  // --- What a test reads ------------------------------------------------------
+  Desktop& desktop() { return desktop_; }
+  int id() const { return id_; }
+  bool exited() const { return exited_; }
+  int exit_code() const { return exit_code_; }
+  bool themed_controls() const { return themed_controls_; }
+  std::size_t open_kernel_handles() const { return kernel_handles_.size(); }
+  // The first live window of this process with the design name, 0 when none.
+  WindowHandle FindWindow(std::string_view design_name) const;
+  // PostQuitMessage: RunMessageLoop returns once it sees it.
+  void PostQuit() { quit_posted_ = true; }
+
+  // --- Platform ------------------------------------------------------------------
+  WindowHandle CreateDesignedWindow(const WindowDesign& design, EventHandler handler) override;
+  void DestroyWindow(WindowHandle window) override;
+  void SetWindowVisible(WindowHandle window, bool visible) override;
+  bool IsWindowVisible(WindowHandle window) override;
+  Rect GetWindowRect(WindowHandle window) override;
+  void MoveWindow(WindowHandle window, Rect place) override;
+
+  void SetCaption(WindowHandle window, std::string_view control, std::string_view text) override;
+  std::string GetCaption(WindowHandle window, std::string_view control) override;
+  void SetTextColour(WindowHandle window, std::string_view control, std::uint32_t colour) override;
+  std::uint32_t GetTextColour(WindowHandle window, std::string_view control) override;
+  void SetControlVisible(WindowHandle window, std::string_view control, bool visible) override;
+  bool IsControlVisible(WindowHandle window, std::string_view control) override;
+  Rect GetControlRect(WindowHandle window, std::string_view control) override;
+  void SetDragAnywhere(WindowHandle window, bool on) override;
+  bool GetDragAnywhere(WindowHandle window) override;
+
+  void SetMenuChecked(WindowHandle window, std::string_view item, bool checked) override;
+  bool IsMenuChecked(WindowHandle window, std::string_view item) override;
+  void PopupMenuAtMouse(WindowHandle window, std::string_view menu) override;
+  void PopupMenuAt(WindowHandle window, std::string_view menu, int x, int y) override;
+
+  int MessageBox(WindowHandle owner, std::string_view text, std::string_view title,
+                 unsigned style) override;
+
+  void SetTrayIcon(WindowHandle window, std::string_view ico_file, std::string_view tip) override;
+  void RemoveTrayIcon(WindowHandle window) override;
+
+  bool RegisterHotKey(WindowHandle window, int id, unsigned modifiers, unsigned virtual_key) override;
+  bool UnregisterHotKey(WindowHandle window, int id) override;
+  void InstallMessageCallback(WindowHandle window, unsigned message, MessageCallback callback) override;
+
+  KernelHandle OpenEventA(std::uint32_t desired_access, bool inherit, std::string_view name) override;
+  KernelHandle CreateEventA(bool manual_reset, bool initial_state, std::string_view name) override;
+
+  void RunMessageLoop() override;
+  void ProcessPendingMessages() override;
+  void SetExitCleanup(std::function<void()> cleanup) override;
+  [[noreturn]] void ExitProcess(int code) override;
+
+  std::string ProgramDirectory() override;
+  bool FileExists(std::string_view path) override;
+  bool ReadWholeFile(std::string_view path, std::string& content) override;
+  bool WriteWholeFile(std::string_view path, std::string_view content) override;
+  std::string GetProfileString(std::string_view section, std::string_view key,
+                               std::string_view default_value, std::string_view path) override;
+  bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
+                          std::string_view path) override;
+
+  int ScreenWidth() override;
+  int ScreenHeight() override;
+  void EnableThemedControls() override;
+
+  std::unique_ptr<Voice> CreateVoice() override;
+
+ private:
+  friend class Desktop;
+
+  void CheckRunning() const;          // a call after the process ended is a programming error
+  Window& Own(WindowHandle window);   // a live window of this process, else std::logic_error
+  void Popup(WindowHandle window, std::string_view menu, bool at_mouse, int x, int y);
+
+  Desktop& desktop_;
+  int id_;
+  bool exited_ = false;
+  bool ending_ = false;
+  int exit_code_ = 0;
+  bool quit_posted_ = false;
+  bool themed_controls_ = false;
+  std::function<void()> cleanup_;
+  std::map<KernelHandle, std::string> kernel_handles_;  // handle -> event name ("" unnamed)
+};
+
+}  // namespace ime::sim

@@ -1,0 +1,235 @@
+// Program start, the single-instance guard, the roads out, the settings file,
+// the bar's place, dragging and the menu pop-ups.
+#include <climits>
+
+#include "data/assets.h"
+#include "engine/hotkeys.h"
+#include "startup/bar.h"
+#include "startup/lifecycle.h"
+#include "startup/settings.h"
+#include "tests/behaviour/bar_fixture.h"
+
+namespace ime::testing {
+namespace {
+
+TEST_F(BarTest, FirstCopyRunsWithHotkeysTrayIconAndOneEmptyHistoryEntry) {
+  Copy& first = Launch();
+  ASSERT_FALSE(first.exited());
+  EXPECT_TRUE(desktop.NamedEventExists("Tesmoor"));
+  EXPECT_EQ(desktop.hotkeys().size(), 60u);
+  const sim::TrayIcon* icon = desktop.FindTrayIcon(first.bar());
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->tip, "Sorvane");
+  EXPECT_EQ(icon->ico, data::TrayIcon());
+  EXPECT_EQ(first.program->globals.typed_code_history, std::vector<std::string>{""});
+  EXPECT_FALSE(BarWindow(first).drag_anywhere);
+}
+
+TEST_F(BarTest, SecondCopyEndsAtTheGuardAndLeavesTheFirstAlone) {
+  Copy& first = Launch();
+  const std::vector<int> first_ids = first.program->globals.hotkey_ids;
+  Copy& second = Launch();
+
+  EXPECT_TRUE(second.exited());
+  EXPECT_EQ(second.platform->exit_code(), 0);
+  EXPECT_FALSE(first.exited());
+  for (const sim::Hotkey& hotkey : desktop.hotkeys()) EXPECT_EQ(hotkey.process, first.platform->id());
+  EXPECT_EQ(desktop.hotkeys().size(), 60u);
+  EXPECT_EQ(desktop.tray_icons().size(), 1u);
+  EXPECT_EQ(first.program->globals.hotkey_ids, first_ids);
+
+  // The first copy still takes its keys.
+  RecordKeys(first);
+  desktop.PressKey('A');
+  desktop.RunUntilIdle();
+  EXPECT_EQ(keys, std::vector<std::string>{"a"});
+}
+
+TEST_F(BarTest, AfterTheRunningCopyEndsANewCopyStarts) {
+  Copy& first = Launch();
+  desktop.RequestClose(first.bar());
+  desktop.RunUntilIdle();
+  ASSERT_TRUE(first.exited());
+  EXPECT_FALSE(desktop.NamedEventExists("Tesmoor"));
+
+  Copy& next = Launch();
+  EXPECT_FALSE(next.exited());
+  EXPECT_EQ(desktop.hotkeys().size(), 60u);
+}
+
+TEST_F(BarTest, CloseRequestRemovesTheTrayIconFreesTheGlobalsAndExitsWithZero) {
+  Copy& copy = Launch();
+  desktop.RequestClose(copy.bar());
+  desktop.RunUntilIdle();
+  ASSERT_TRUE(copy.exited());
+  EXPECT_EQ(copy.platform->exit_code(), 0);
+  EXPECT_EQ(desktop.FindTrayIcon(copy.bar()), nullptr);
+  EXPECT_TRUE(copy.program->globals.hotkey_ids.empty());
+  EXPECT_EQ(copy.program->globals.speech_voice, nullptr);
+  EXPECT_TRUE(copy.program->globals.typed_code_history.empty());
+}
+
+TEST_F(BarTest, MessageLoopReturningEndsTheProgramWithZero) {
+  sim::SimPlatform& platform = desktop.NewProcess();
+  Program program(platform);
+  platform.PostQuit();
+  EXPECT_FALSE(desktop.RunInProcess(platform, [&] { StartProgram(program); }));
+  EXPECT_EQ(platform.exit_code(), 0);
+  EXPECT_TRUE(program.globals.hotkey_ids.empty());  // the clean-up ran
+}
+
+TEST_F(BarTest, TrayIconActionsChangeNothing) {
+  Copy& copy = Launch();
+  for (int action : {0x0201 /* left down */, 0x0203 /* left double */, 0x0204, 0x0205}) {
+    desktop.TrayIconAction(copy.bar(), action);
+  }
+  desktop.RunUntilIdle();
+  EXPECT_TRUE(desktop.popups().empty());
+  EXPECT_EQ(desktop.tray_icons().size(), 1u);
+  EXPECT_EQ(desktop.FindTrayIcon(copy.bar())->tip, "Sorvane");
+  EXPECT_FALSE(copy.exited());
+}
+
+TEST_F(BarTest, BarIsPlacedNearTheBottomOfTheScreen) {
+  struct Case {
+    int screen_width, screen_height, left, top;
+  };
+  for (const Case& c : {Case{1920, 1080, 1280, 999}, Case{1366, 768, 1003, 687},
+                        Case{1365, 768, 1002, 687}}) {
+    sim::Desktop screen;
+    screen.SetScreenSize(c.screen_width, c.screen_height);
+    sim::SimPlatform& platform = screen.NewProcess();
+    Program program(platform);
+    screen.RunInProcess(platform, [&] { LaunchProgram(program); });
+    EXPECT_EQ(screen.window(program.bar).place, (Rect{c.left, c.top, 301, 48}))
+        << c.screen_width << "x" << c.screen_height;
+  }
+}
+
+TEST_F(BarTest, FirstStartWritesTheSixDefaultsInOrder) {
+  Launch();
+  EXPECT_EQ(desktop.ReadProgramFile("设置.ini"),
+            "[输入状态]\r\n输入法=五笔\r\n"
+            "[监听状态]\r\n监听=发音\r\n"
+            "[操作提示]\r\n是否显示=显示\r\n"
+            "[启动]\r\n是否自动=否\r\n"
+            "[朗读速度]\r\n语速=10\r\n"
+            "[发音音量]\r\n音量大小=10\r\n");
+}
+
+TEST_F(BarTest, AnExistingSettingsFileIsNotTouchedEvenWhenEmpty) {
+  for (std::string content : {"", "[启动]\r\n是否自动=是\r\n"}) {
+    sim::Desktop fresh;
+    fresh.WriteProgramFile("设置.ini", content);
+    sim::SimPlatform& platform = fresh.NewProcess();
+    Program program(platform);
+    fresh.RunInProcess(platform, [&] { LaunchProgram(program); });
+    EXPECT_EQ(fresh.ReadProgramFile("设置.ini"), content);
+  }
+}
+
+TEST_F(BarTest, MissingFileSectionOrKeyReadsAsTheEmptyText) {
+  sim::SimPlatform& platform = desktop.NewProcess();
+  Program program(platform);
+  EXPECT_EQ(ReadSetting(program, kInputModeSection, kInputModeKey), "");  // no file
+  desktop.WriteProgramFile("设置.ini", "[输入状态]\r\n输入法=拼音\r\n");
+  EXPECT_EQ(ReadSetting(program, kInputModeSection, kInputModeKey), "拼音");
+  EXPECT_EQ(ReadSetting(program, kSpeechSection, kSpeechKey), "");  // no section
+  EXPECT_EQ(ReadSetting(program, kInputModeSection, kSpeechKey), "");  // no key
+
+  WriteSetting(program, kInputModeSection, kInputModeKey, "英文");
+  WriteSetting(program, kSpeechSection, kSpeechKey, "静音");
+  EXPECT_EQ(desktop.ReadProgramFile("设置.ini"),
+            "[输入状态]\r\n输入法=英文\r\n[监听状态]\r\n监听=静音\r\n");
+}
+
+TEST(TextToIntegerTest, TakesTheLeadingDigits) {
+  struct Case {
+    const char* text;
+    int value;
+  };
+  for (const Case& c : {Case{"10", 10}, Case{"20", 20}, Case{"1", 1}, Case{"0", 0},
+                        Case{"abc", 0}, Case{"", 0}, Case{"-5", 0}, Case{" 7", 0},
+                        Case{"12abc", 12}, Case{"2147483647", INT_MAX},
+                        Case{"99999999999", INT_MAX}}) {
+    EXPECT_EQ(TextToInteger(c.text), c.value) << c.text;
+  }
+}
+
+TEST_F(BarTest, DragAnywhereFollowsLabelPressesAndBarMoves) {
+  Copy& copy = Launch();
+  const WindowHandle bar = copy.bar();
+  auto drag_on = [&] { return desktop.window(bar).drag_anywhere; };
+
+  desktop.RightPress(bar, kCodeLabel);  // no handler
+  desktop.RunUntilIdle();
+  EXPECT_FALSE(drag_on());
+
+  desktop.LeftPress(bar, kCodeLabel);
+  desktop.LeftRelease(bar, kCodeLabel);
+  desktop.RunUntilIdle();
+  EXPECT_TRUE(drag_on());  // stays on until the bar moves
+
+  desktop.LeftPress(bar, kCandidateLabel);  // already on: nothing changes
+  desktop.RunUntilIdle();
+  EXPECT_TRUE(drag_on());
+
+  desktop.MoveByUser(bar, 100, 200);
+  desktop.RunUntilIdle();
+  EXPECT_FALSE(drag_on());
+
+  const Rect before = desktop.window(bar).place;
+  desktop.Drag(bar, kCandidateLabel, -30, -40);
+  desktop.RunUntilIdle();
+  EXPECT_EQ(desktop.window(bar).place.left, before.left - 30);
+  EXPECT_EQ(desktop.window(bar).place.top, before.top - 40);
+  EXPECT_FALSE(drag_on());
+}
+
+TEST_F(BarTest, MainMenuOpensAtTheMouseFromTheProductLabelAndAtTheBarFromTheModeLabel) {
+  Copy& copy = Launch();
+  const WindowHandle bar = copy.bar();
+  const Rect place = desktop.window(bar).place;
+  desktop.SetMousePosition(5, 7);
+
+  desktop.LeftPress(bar, kProductLabel);
+  desktop.RightPress(bar, kProductLabel);
+  desktop.RightPress(bar, kModeLabel);  // the press does nothing
+  desktop.RightRelease(bar, kModeLabel);
+  desktop.RunUntilIdle();
+
+  ASSERT_EQ(desktop.popups().size(), 3u);
+  const Rect product = BarWindow(copy).ScreenRect(kProductLabel);
+  for (int i = 0; i < 2; ++i) {
+    const sim::PopupRecord& popup = desktop.popups()[i];
+    EXPECT_EQ(popup.menu, kMainMenu);
+    EXPECT_TRUE(popup.at_mouse);
+    EXPECT_EQ(popup.x, product.left + product.width / 2);
+    EXPECT_EQ(popup.y, product.top + product.height / 2);
+  }
+  const sim::PopupRecord& at_bar = desktop.popups()[2];
+  EXPECT_FALSE(at_bar.at_mouse);
+  EXPECT_EQ(at_bar.x, place.left);
+  EXPECT_EQ(at_bar.y, place.top);
+}
+
+TEST_F(BarTest, MainMenuHoldsEveryItemInOrderWithTheDesignTicks) {
+  Copy& copy = Launch();
+  const sim::Window& bar = BarWindow(copy);
+  std::vector<std::string> top;
+  for (const sim::MenuItem& item : bar.Submenu(kMainMenu)) top.push_back(item.design.caption);
+  EXPECT_EQ(top, (std::vector<std::string>{"文字输出(&O)", "造词", "输入法", "监听", "随系统启动",
+                                           "显示操作提示", "语音设置", "关于", "给我建议",
+                                           "退出(&X)"}));
+  std::vector<std::string> output;
+  for (const sim::MenuItem& item : bar.Submenu(kMainMenu, "文字输出(&O)"))
+    output.push_back(item.design.separator ? "-" : item.design.caption);
+  EXPECT_EQ(output, (std::vector<std::string>{"标准文字(&1)", "-", "繁体文字(&2)", "-",
+                                              "BIG5文字(&3)", "-", "SJIS文字(&4)"}));
+  EXPECT_TRUE(copy.platform->IsMenuChecked(copy.bar(), "标准文字(&1)"));
+  EXPECT_FALSE(copy.platform->IsMenuChecked(copy.bar(), "繁体文字(&2)"));
+
+}
+
+}  // namespace
+}  // namespace ime::testing

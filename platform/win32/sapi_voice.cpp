@@ -1,0 +1,88 @@
+#include "platform/win32/win32_api.h"
+
+#include "platform/win32/sapi_voice.h"
+
+#include <objbase.h>
+#include <sapi.h>
+
+#include <string>
+
+namespace ime::win32 {
+namespace {
+
+constexpr UINT kGbkCodePage = 936;
+
+std::wstring Wide(std::string_view gbk) {
+  if (gbk.empty()) return {};
+  const int length = ::MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+  if (length > 0) {
+    ::MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), static_cast<int>(gbk.size()), wide.data(), length);
+  }
+  return wide;
+}
+
+// The "Name" attribute of a voice token, or "" when it has none.
+std::wstring TokenName(ISpObjectToken* token) {
+  std::wstring name;
+  ISpDataKey* attributes = nullptr;
+  if (SUCCEEDED(token->OpenKey(L"Attributes", &attributes)) && attributes != nullptr) {
+    WCHAR* value = nullptr;
+    if (SUCCEEDED(attributes->GetStringValue(L"Name", &value)) && value != nullptr) {
+      name = value;
+      ::CoTaskMemFree(value);
+    }
+    attributes->Release();
+  }
+  return name;
+}
+
+}  // namespace
+
+std::unique_ptr<Voice> SapiVoice::Create() {
+  ISpVoice* voice = nullptr;
+  if (FAILED(::CoCreateInstance(CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice, reinterpret_cast<void**>(&voice))) ||
+      voice == nullptr) {
+    return nullptr;
+  }
+  return std::unique_ptr<Voice>(new SapiVoice(voice));
+}
+
+SapiVoice::~SapiVoice() { voice_->Release(); }
+
+bool SapiVoice::SelectVoice(std::string_view name) {
+  const std::wstring wanted = Wide(name);
+  ISpObjectTokenCategory* category = nullptr;
+  if (FAILED(::CoCreateInstance(CLSID_SpObjectTokenCategory, nullptr, CLSCTX_ALL, IID_ISpObjectTokenCategory,
+                                reinterpret_cast<void**>(&category))) ||
+      category == nullptr) {
+    return false;
+  }
+  bool selected = false;
+  IEnumSpObjectTokens* tokens = nullptr;
+  const std::wstring query = L"Name=" + wanted;
+  if (SUCCEEDED(category->SetId(SPCAT_VOICES, FALSE)) &&
+      SUCCEEDED(category->EnumTokens(query.c_str(), nullptr, &tokens)) && tokens != nullptr) {
+    ISpObjectToken* token = nullptr;
+    ULONG fetched = 0;
+    // The query already asks for the name; each token is checked all the same.
+    while (!selected && tokens->Next(1, &token, &fetched) == S_OK && fetched == 1) {
+      if (::lstrcmpiW(TokenName(token).c_str(), wanted.c_str()) == 0) selected = SUCCEEDED(voice_->SetVoice(token));
+      token->Release();
+    }
+    tokens->Release();
+  }
+  category->Release();
+  return selected;
+}
+
+void SapiVoice::SetRate(int rate) { voice_->SetRate(rate); }
+
+void SapiVoice::SetVolume(int volume) { voice_->SetVolume(static_cast<USHORT>(volume)); }
+
+void SapiVoice::Speak(std::string_view gbk_text) {
+  const std::wstring text = Wide(gbk_text);
+  voice_->Speak(text.c_str(), SPF_ASYNC, nullptr);
+}
+
+}  // namespace ime::win32

@@ -1,0 +1,396 @@
+#include "platform/win32/win32_api.h"
+
+#include "platform/win32/win32_platform.h"
+
+#include <objbase.h>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/win32/designed_window.h"
+#include "platform/win32/sapi_voice.h"
+
+namespace ime::win32 {
+namespace {
+
+HWND Native(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+
+std::string Text(std::string_view text) { return std::string(text); }
+
+}  // namespace
+
+Win32Platform::Win32Platform() {
+  com_initialised_ = SUCCEEDED(::CoInitialize(nullptr));
+}
+
+Win32Platform::~Win32Platform() {
+  // Windows still open belong to this object: end them with it.
+  const std::set<std::uintptr_t> open = windows_;
+  for (std::uintptr_t window : open) ::DestroyWindow(Native(window));
+  if (com_initialised_) ::CoUninitialize();
+}
+
+// --- Windows and controls ------------------------------------------------------------
+
+WindowHandle Win32Platform::CreateDesignedWindow(const WindowDesign& design, EventHandler handler) {
+  return reinterpret_cast<WindowHandle>(CreateWindowFromDesign(design, std::move(handler), &windows_));
+}
+
+void Win32Platform::DestroyWindow(WindowHandle window) {
+  if (StateOf(window) != nullptr) ::DestroyWindow(Native(window));
+}
+
+void Win32Platform::SetWindowVisible(WindowHandle window, bool visible) {
+  WindowState* state = StateOf(window);
+  if (state == nullptr) return;
+  state->visibility_set = true;
+  const int command = !visible ? SW_HIDE : state->style == WindowStyle::Bar ? SW_SHOWNOACTIVATE : SW_SHOW;
+  ::ShowWindow(Native(window), command);
+}
+
+bool Win32Platform::IsWindowVisible(WindowHandle window) {
+  return StateOf(window) != nullptr && ::IsWindowVisible(Native(window));
+}
+
+Rect Win32Platform::GetWindowRect(WindowHandle window) {
+  RECT rect{};
+  if (StateOf(window) == nullptr || !::GetWindowRect(Native(window), &rect)) return {};
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void Win32Platform::MoveWindow(WindowHandle window, Rect place) {
+  if (StateOf(window) == nullptr) return;
+  ::MoveWindow(Native(window), place.left, place.top, place.width, place.height, TRUE);
+}
+
+void Win32Platform::SetCaption(WindowHandle window, std::string_view control, std::string_view text) {
+  WindowState* state = StateOf(window);
+  if (state == nullptr) return;
+  const std::string caption = Text(text);
+  if (control.empty()) {
+    ::SetWindowTextA(Native(window), caption.c_str());
+    return;
+  }
+  ControlState* found = FindControl(state, control);
+  if (found == nullptr) return;
+  if (found->hwnd != nullptr) {
+    ::SetWindowTextA(found->hwnd, caption.c_str());
+  } else {
+    found->caption = caption;
+  }
+}
+
+std::string Win32Platform::GetCaption(WindowHandle window, std::string_view control) {
+  WindowState* state = StateOf(window);
+  if (state == nullptr) return {};
+  HWND hwnd = Native(window);
+  if (!control.empty()) {
+    ControlState* found = FindControl(state, control);
+    if (found == nullptr) return {};
+    if (found->hwnd == nullptr) return found->caption;
+    hwnd = found->hwnd;
+  }
+  std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(hwnd)) + 1, '\0');
+  const int length = ::GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()));
+  text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return text;
+}
+
+void Win32Platform::SetTextColour(WindowHandle window, std::string_view control, std::uint32_t colour) {
+  ControlState* found = FindControl(StateOf(window), control);
+  if (found == nullptr) return;
+  found->text_colour = colour;
+  if (found->hwnd != nullptr) ::InvalidateRect(found->hwnd, nullptr, TRUE);
+}
+
+std::uint32_t Win32Platform::GetTextColour(WindowHandle window, std::string_view control) {
+  ControlState* found = FindControl(StateOf(window), control);
+  return found == nullptr ? kNoColour : found->text_colour;
+}
+
+void Win32Platform::SetControlVisible(WindowHandle window, std::string_view control, bool visible) {
+  ControlState* found = FindControl(StateOf(window), control);
+  if (found == nullptr) return;
+  if (found->hwnd != nullptr) {
+    ::ShowWindow(found->hwnd, visible ? SW_SHOWNA : SW_HIDE);
+  } else {
+    found->visible = visible;
+  }
+}
+
+bool Win32Platform::IsControlVisible(WindowHandle window, std::string_view control) {
+  ControlState* found = FindControl(StateOf(window), control);
+  if (found == nullptr) return false;
+  if (found->hwnd == nullptr) return found->visible;
+  return (::GetWindowLongPtrA(found->hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+Rect Win32Platform::GetControlRect(WindowHandle window, std::string_view control) {
+  ControlState* found = FindControl(StateOf(window), control);
+  if (found == nullptr) return {};
+  if (found->hwnd == nullptr) return found->place;
+  RECT rect{};
+  ::GetWindowRect(found->hwnd, &rect);
+  ::MapWindowPoints(nullptr, ::GetParent(found->hwnd), reinterpret_cast<POINT*>(&rect), 2);
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void Win32Platform::SetDragAnywhere(WindowHandle window, bool on) {
+  if (WindowState* state = StateOf(window); state != nullptr) state->drag_anywhere = on;
+}
+
+bool Win32Platform::GetDragAnywhere(WindowHandle window) {
+  WindowState* state = StateOf(window);
+  return state != nullptr && state->drag_anywhere;
+}
+
+int Win32Platform::TextWidth(WindowHandle window, std::string_view canvas, std::string_view text) {
+  return MeasureText(FindControl(StateOf(window), canvas), text);
+}
+
+// --- Menus ---------------------------------------------------------------------------------
+
+void Win32Platform::SetMenuChecked(WindowHandle window, std::string_view item, bool checked) {
+  const MenuItemState* found = FindMenuItem(StateOf(window), item);
+  if (found == nullptr) return;
+  ::CheckMenuItem(found->parent, found->position, MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+bool Win32Platform::IsMenuChecked(WindowHandle window, std::string_view item) {
+  const MenuItemState* found = FindMenuItem(StateOf(window), item);
+  if (found == nullptr) return false;
+  MENUITEMINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_STATE;
+  if (!::GetMenuItemInfoA(found->parent, found->position, TRUE, &info)) return false;
+  return (info.fState & MFS_CHECKED) != 0;
+}
+
+void Win32Platform::PopupMenuAtMouse(WindowHandle window, std::string_view menu) {
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  TrackMenu(StateOf(window), menu, cursor.x, cursor.y);
+}
+
+void Win32Platform::PopupMenuAt(WindowHandle window, std::string_view menu, int x, int y) {
+  TrackMenu(StateOf(window), menu, x, y);
+}
+
+// --- Message boxes ------------------------------------------------------------------------
+
+int Win32Platform::MessageBox(WindowHandle owner, std::string_view text, std::string_view title, unsigned style) {
+  const std::string body = Text(text);
+  const std::string heading = Text(title);
+  return ::MessageBoxA(Native(owner), body.c_str(), heading.empty() ? nullptr : heading.c_str(), style);
+}
+
+// --- Notification-area icon -----------------------------------------------------------------
+
+void Win32Platform::SetTrayIcon(WindowHandle window, std::string_view ico_file, std::string_view tip) {
+  WindowState* state = StateOf(window);
+  if (state == nullptr) return;
+  NOTIFYICONDATAA data{};
+  data.cbSize = NOTIFYICONDATAA_V2_SIZE;
+  data.hWnd = Native(window);
+  data.uID = kTrayIconId;
+  data.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE;
+  data.uCallbackMessage = kTrayMessage;
+  data.hIcon = IconFromIcoFile(ico_file, ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON));
+  const std::size_t tip_bytes = std::min(tip.size(), sizeof data.szTip - 1);
+  std::memcpy(data.szTip, tip.data(), tip_bytes);
+  data.szTip[tip_bytes] = '\0';
+
+  BOOL shown = FALSE;
+  if (state->tray_added) shown = ::Shell_NotifyIconA(NIM_MODIFY, &data);
+  if (!shown) shown = ::Shell_NotifyIconA(NIM_ADD, &data);
+  HICON previous = state->tray_icon;
+  state->tray_icon = data.hIcon;
+  state->tray_added = shown != FALSE;
+  if (previous != nullptr && previous != data.hIcon) ::DestroyIcon(previous);
+}
+
+void Win32Platform::RemoveTrayIcon(WindowHandle window) {
+  WindowState* state = StateOf(window);
+  if (state == nullptr) return;
+  NOTIFYICONDATAA data{};
+  data.cbSize = NOTIFYICONDATAA_V2_SIZE;
+  data.hWnd = Native(window);
+  data.uID = kTrayIconId;
+  ::Shell_NotifyIconA(NIM_DELETE, &data);
+  state->tray_added = false;
+  if (state->tray_icon != nullptr) ::DestroyIcon(state->tray_icon);
+  state->tray_icon = nullptr;
+}
+
+// --- System hotkeys and window messages -------------------------------------------------------
+
+bool Win32Platform::RegisterHotKey(WindowHandle window, int id, unsigned modifiers, unsigned virtual_key) {
+  return ::RegisterHotKey(Native(window), id, modifiers, virtual_key) != FALSE;
+}
+
+bool Win32Platform::UnregisterHotKey(WindowHandle window, int id) {
+  return ::UnregisterHotKey(Native(window), id) != FALSE;
+}
+
+void Win32Platform::InstallMessageCallback(WindowHandle window, unsigned message, MessageCallback callback) {
+  if (WindowState* state = StateOf(window); state != nullptr) state->callbacks[message] = std::move(callback);
+}
+
+// --- Named kernel events -------------------------------------------------------------------------
+
+KernelHandle Win32Platform::OpenEventA(std::uint32_t desired_access, bool inherit, std::string_view name) {
+  const std::string event_name = Text(name);
+  return reinterpret_cast<KernelHandle>(::OpenEventA(desired_access, inherit ? TRUE : FALSE, event_name.c_str()));
+}
+
+KernelHandle Win32Platform::CreateEventA(bool manual_reset, bool initial_state, std::string_view name) {
+  const std::string event_name = Text(name);
+  return reinterpret_cast<KernelHandle>(
+      ::CreateEventA(nullptr, manual_reset ? TRUE : FALSE, initial_state ? TRUE : FALSE, event_name.c_str()));
+}
+
+// --- Message loop and process ----------------------------------------------------------------------
+
+void Win32Platform::RunMessageLoop() {
+  MSG message{};
+  while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+}
+
+void Win32Platform::ProcessPendingMessages() {
+  MSG message{};
+  while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // Left for the loop that owns the thread.
+      ::PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+}
+
+void Win32Platform::SetExitCleanup(std::function<void()> cleanup) { exit_cleanup_ = std::move(cleanup); }
+
+void Win32Platform::ExitProcess(int code) {
+  std::function<void()> cleanup = std::move(exit_cleanup_);
+  exit_cleanup_ = nullptr;
+  if (cleanup) cleanup();
+  ::ExitProcess(static_cast<UINT>(code));
+}
+
+// --- Files ------------------------------------------------------------------------------------------
+
+std::string Win32Platform::ProgramDirectory() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  // The last "\" that is a character of its own, not the trail byte of a GBK character.
+  std::size_t last_separator = std::string::npos;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (::IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
+      ++i;
+    } else if (path[i] == '\\') {
+      last_separator = i;
+    }
+  }
+  return last_separator == std::string::npos ? std::string() : path.substr(0, last_separator);
+}
+
+bool Win32Platform::FileExists(std::string_view path) {
+  const std::string name = Text(path);
+  const DWORD attributes = ::GetFileAttributesA(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool Win32Platform::ReadWholeFile(std::string_view path, std::string& content) {
+  const std::string name = Text(path);
+  HANDLE file = ::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string data;
+  char buffer[65536];
+  DWORD read = 0;
+  bool ok = true;
+  for (;;) {
+    if (!::ReadFile(file, buffer, sizeof buffer, &read, nullptr)) {
+      ok = false;
+      break;
+    }
+    if (read == 0) break;
+    data.append(buffer, read);
+  }
+  ::CloseHandle(file);
+  if (ok) content = std::move(data);
+  return ok;
+}
+
+bool Win32Platform::WriteWholeFile(std::string_view path, std::string_view content) {
+  const std::string name = Text(path);
+  HANDLE file = ::CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool ok = true;
+  std::size_t done = 0;
+  while (ok && done < content.size()) {
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 20));
+    ok = ::WriteFile(file, content.data() + done, chunk, &written, nullptr) && written == chunk;
+    done += written;
+  }
+  ::CloseHandle(file);
+  return ok;
+}
+
+std::string Win32Platform::GetProfileString(std::string_view section, std::string_view key,
+                                            std::string_view default_value, std::string_view path) {
+  const std::string section_name = Text(section);
+  const std::string key_name = Text(key);
+  const std::string fallback = Text(default_value);
+  const std::string file = Text(path);
+  // The function cuts the value to the buffer; a value that fills it may be longer.
+  std::vector<char> buffer(1024);
+  for (;;) {
+    const DWORD length = ::GetPrivateProfileStringA(section_name.c_str(), key_name.c_str(), fallback.c_str(),
+                                                    buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str());
+    if (length + 1 < buffer.size() || buffer.size() >= (1u << 24)) return std::string(buffer.data(), length);
+    buffer.resize(buffer.size() * 4);
+  }
+}
+
+bool Win32Platform::WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
+                                       std::string_view path) {
+  const std::string section_name = Text(section);
+  const std::string key_name = Text(key);
+  const std::string text = Text(value);
+  const std::string file = Text(path);
+  return ::WritePrivateProfileStringA(section_name.c_str(), key_name.c_str(), text.c_str(), file.c_str()) != FALSE;
+}
+
+// --- Screen and look -----------------------------------------------------------------------------------
+
+int Win32Platform::ScreenWidth() { return ::GetSystemMetrics(SM_CXSCREEN); }
+
+int Win32Platform::ScreenHeight() { return ::GetSystemMetrics(SM_CYSCREEN); }
+
+void Win32Platform::EnableThemedControls() {
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES;
+  ::InitCommonControlsEx(&controls);
+}
+
+// --- Speech ------------------------------------------------------------------------------------------------
+
+std::unique_ptr<Voice> Win32Platform::CreateVoice() { return SapiVoice::Create(); }
+
+}  // namespace ime::win32

@@ -1,0 +1,90 @@
+// The real Windows implementation of ime::Platform: each facility is the Win32
+// call that provides it, with the ANSI (A) functions and GBK texts.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace ime::win32 {
+
+class Win32Platform final : public Platform {
+ public:
+  Win32Platform();
+  ~Win32Platform() override;
+  Win32Platform(const Win32Platform&) = delete;
+  Win32Platform& operator=(const Win32Platform&) = delete;
+
+  WindowHandle CreateDesignedWindow(const WindowDesign& design, EventHandler handler) override;
+  void DestroyWindow(WindowHandle window) override;
+  void SetWindowVisible(WindowHandle window, bool visible) override;
+  bool IsWindowVisible(WindowHandle window) override;
+  Rect GetWindowRect(WindowHandle window) override;
+  void MoveWindow(WindowHandle window, Rect place) override;
+
+  void SetCaption(WindowHandle window, std::string_view control, std::string_view text) override;
+  std::string GetCaption(WindowHandle window, std::string_view control) override;
+  void SetTextColour(WindowHandle window, std::string_view control, std::uint32_t colour) override;
+  std::uint32_t GetTextColour(WindowHandle window, std::string_view control) override;
+  void SetControlVisible(WindowHandle window, std::string_view control, bool visible) override;
+  bool IsControlVisible(WindowHandle window, std::string_view control) override;
+  Rect GetControlRect(WindowHandle window, std::string_view control) override;
+
+  void SetDragAnywhere(WindowHandle window, bool on) override;
+  bool GetDragAnywhere(WindowHandle window) override;
+
+  void SetMenuChecked(WindowHandle window, std::string_view item, bool checked) override;
+  bool IsMenuChecked(WindowHandle window, std::string_view item) override;
+  void PopupMenuAtMouse(WindowHandle window, std::string_view menu) override;
+  void PopupMenuAt(WindowHandle window, std::string_view menu, int x, int y) override;
+
+  int MessageBox(WindowHandle owner, std::string_view text, std::string_view title,
+                 unsigned style) override;
+
+  void SetTrayIcon(WindowHandle window, std::string_view ico_file, std::string_view tip) override;
+  void RemoveTrayIcon(WindowHandle window) override;
+
+  bool RegisterHotKey(WindowHandle window, int id, unsigned modifiers, unsigned virtual_key) override;
+  bool UnregisterHotKey(WindowHandle window, int id) override;
+  void InstallMessageCallback(WindowHandle window, unsigned message, MessageCallback callback) override;
+
+  KernelHandle OpenEventA(std::uint32_t desired_access, bool inherit, std::string_view name) override;
+  KernelHandle CreateEventA(bool manual_reset, bool initial_state, std::string_view name) override;
+
+  void RunMessageLoop() override;
+  void ProcessPendingMessages() override;
+  void SetExitCleanup(std::function<void()> cleanup) override;
+  [[noreturn]] void ExitProcess(int code) override;
+
+  std::string ProgramDirectory() override;
+  bool FileExists(std::string_view path) override;
+  bool ReadWholeFile(std::string_view path, std::string& content) override;
+  bool WriteWholeFile(std::string_view path, std::string_view content) override;
+
+  std::string GetProfileString(std::string_view section, std::string_view key,
+                               std::string_view default_value, std::string_view path) override;
+  bool WriteProfileString(std::string_view section, std::string_view key,
+                          std::string_view value, std::string_view path) override;
+
+  int ScreenWidth() override;
+  int ScreenHeight() override;
+  void EnableThemedControls() override;
+
+  std::unique_ptr<Voice> CreateVoice() override;
+
+  // Width in pixels of `text` drawn in the font of a canvas control; -1 when the
+  // window has no such canvas.
+  int TextWidth(WindowHandle window, std::string_view canvas, std::string_view text);
+
+ private:
+  std::function<void()> exit_cleanup_;
+  bool com_initialised_ = false;
+  // Windows created through this object that still exist (native handles).
+  std::set<std::uintptr_t> windows_;
+};
+
+}  // namespace ime::win32

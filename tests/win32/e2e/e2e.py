@@ -1,0 +1,410 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the real program under wine64, driven like a user.
+
+A private Xvfb display holds one Wine virtual desktop ("e2e", 1280x800). In it run
+recorder.exe, a window of ours that logs every key message it receives, and
+Sorvane.exe, the bar. xdotool presses real keys on the desktop's X window, and the
+recorder's log shows which keys reached the application with the focus.
+
+Run through tests/win32/e2e/run, which sets up Wine's environment (scripts/wine-env).
+Prints one PASS or FAIL line per case and exits non-zero when any case fails.
+"""
+
+import argparse
+import os
+import select
+import shutil
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+BAR_TITLE = "五笔输入法"
+DESKTOP = "e2e"
+DESKTOP_SIZE = "1280x800"
+
+# The recorder's outer window is created at 200,150 with size 500x350: a point
+# inside its client area, well away from where the bar stands.
+RECORDER_POINT = (450, 325)
+
+# The bar's controls: (what, left, top, width, height, caption or None, must be visible)
+BAR_CONTROLS = [
+    ("picture 图片框1", 0, 0, 301, 48, None, True),
+    ("label 标签4", 2, 2, 74, 20, "Sorvane", True),
+    ("mode label 五笔拼音转换标签", 77, 2, 40, 20, None, True),
+    ("speech label 发音标签", 118, 2, 32, 20, None, True),
+    ("code label 编码标签", 159, 4, 134, 18, None, True),
+    ("candidate row 标签1", 3, 24, 295, 21, None, True),
+    ("candidate label 选字标签", 7, 24, 288, 21, None, True),
+    ("page button 前翻按钮", 3, 26, 8, 16, "前翻", False),
+    ("page button 后翻按钮", 290, 26, 8, 16, "后翻", False),
+]
+
+WINE64 = os.environ.get("WINE64", "wine64")
+WINESERVER = os.environ.get("WINESERVER", "wineserver")
+
+
+def wine_path(path):
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+
+def find_exe(build_dir, name):
+    hits = sorted(p for p in Path(build_dir).rglob(name) if "CMakeFiles" not in p.parts)
+    return hits[0] if hits else None
+
+
+class Failure(Exception):
+    pass
+
+
+class Session:
+    """The display, the Wine desktop and every process started for the tests."""
+
+    def __init__(self, work, recorder, program):
+        self.work = work
+        self.recorder = recorder
+        self.program = program
+        self.env = dict(os.environ)
+        self.xvfb = None
+        self.processes = []  # background wine processes
+        self.desktop_window = None
+        self.log = work / "recorder.log"
+
+    # -- display -------------------------------------------------------------
+    def start_display(self):
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", DESKTOP_SIZE + "x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+            stderr=open(self.work / "xvfb.log", "wb"), start_new_session=True)
+        os.close(write_fd)
+        number = b""
+        deadline = time.monotonic() + 30
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([read_fd], [], [], left)[0]:
+                raise Failure("Xvfb did not start within 30 s")
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                raise Failure("Xvfb exited at start, see %s" % (self.work / "xvfb.log"))
+            number += chunk
+        os.close(read_fd)
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+
+    # -- wine ----------------------------------------------------------------
+    def wine(self, *args, timeout=60):
+        """Runs a Windows program to its end; returns its exit code."""
+        try:
+            return subprocess.run([WINE64, *map(str, args)], env=self.env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                  timeout=timeout).returncode
+        except subprocess.TimeoutExpired:
+            return None
+
+    def wine_background(self, name, *args, cwd=None):
+        proc = subprocess.Popen([WINE64, *map(str, args)], env=self.env, cwd=cwd,
+                                stdout=subprocess.DEVNULL,
+                                stderr=open(self.work / (name + ".log"), "wb"))
+        self.processes.append(proc)
+        return proc
+
+    def rec(self, *args, timeout=60):
+        return self.wine(self.recorder, *args, timeout=timeout)
+
+    def join_desktop(self, exe_name):
+        # A program started with plain "wine64 prog.exe" opens its windows in
+        # the "e2e" desktop: so its exit code comes back to us, and the
+        # inspector sees the same windows as the bar.
+        key = "HKCU\\Software\\Wine\\AppDefaults\\%s\\Explorer" % exe_name
+        if self.wine("reg", "add", key, "/v", "Desktop", "/d", DESKTOP, "/f") != 0:
+            raise Failure("could not set the desktop of %s in the registry" % exe_name)
+
+    def leave_desktops(self):
+        for exe in (self.recorder.name, self.program.name):
+            self.wine("reg", "delete", "HKCU\\Software\\Wine\\AppDefaults\\%s" % exe, "/f",
+                      timeout=30)
+
+    def end_leftovers(self):
+        # Programs left running in this Wine prefix (an earlier run, scripts/run)
+        # would hold the single-instance guard.
+        subprocess.run([WINESERVER, "-k"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
+
+    # -- X -------------------------------------------------------------------
+    def xdotool(self, *args):
+        try:
+            return subprocess.run(["xdotool", *map(str, args)], env=self.env,
+                                  capture_output=True, text=True, timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Failure("xdotool %s did not return within 30 s" % " ".join(map(str, args)))
+
+    def find_desktop_window(self, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            out = self.xdotool("search", "--name", "^%s - Wine desktop$" % DESKTOP).stdout.split()
+            if out:
+                return out[0]
+            time.sleep(0.2)
+        raise Failure("no X window of the Wine desktop %r within %d s" % (DESKTOP, timeout))
+
+    def click(self, x, y):
+        self.xdotool("windowfocus", "--sync", self.desktop_window)
+        self.xdotool("mousemove", "--window", self.desktop_window, x, y)
+        self.xdotool("click", "1")
+
+    def keys(self, *names):
+        self.xdotool("windowfocus", "--sync", self.desktop_window)
+        self.xdotool("key", "--delay", "50", *names)
+
+    def screenshot(self, name):
+        path = self.work / name
+        if path.exists():
+            return path
+        try:
+            subprocess.run(["import", "-window", "root", str(path)], env=self.env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        except subprocess.TimeoutExpired:
+            pass
+        return path
+
+    # -- recorder log ---------------------------------------------------------
+    def log_lines(self):
+        try:
+            return self.log.read_text(errors="replace").splitlines()
+        except FileNotFoundError:
+            return []
+
+    def wait_log(self, start, wanted, timeout=10):
+        """Waits until the lines after `start` contain `wanted` in order (other
+        lines may come between); returns those lines, or None on timeout."""
+        deadline = time.monotonic() + timeout
+        while True:
+            lines = self.log_lines()[start:]
+            i = 0
+            for line in lines:
+                if i < len(wanted) and line == wanted[i]:
+                    i += 1
+            if i == len(wanted):
+                return lines
+            if time.monotonic() >= deadline:
+                return None
+            time.sleep(0.1)
+
+    # -- bar -----------------------------------------------------------------
+    def inspect_bar(self):
+        out = self.work / "bar.txt"
+        out.unlink(missing_ok=True)
+        code = self.rec("--inspect", BAR_TITLE, wine_path(out), timeout=30)
+        if code != 0:
+            return None
+        window, children = None, []
+        for line in out.read_text(encoding="utf-8").splitlines():
+            f = line.split("\t")
+            if f[0] == "window":
+                window = {"class": f[1], "rect": tuple(map(int, f[2:6])),
+                          "visible": f[6] == "1", "client": (int(f[7]), int(f[8])),
+                          "style": int(f[9], 16), "exstyle": int(f[10], 16),
+                          "text": f[11] if len(f) > 11 else ""}
+            elif f[0] == "child":
+                children.append({"class": f[1], "rect": tuple(map(int, f[2:6])),
+                                 "visible": f[6] == "1", "text": f[7] if len(f) > 7 else ""})
+        return window, children
+
+    def close(self):
+        if self.env.get("DISPLAY"):
+            self.leave_desktops()
+        self.end_leftovers()
+        for proc in self.processes:
+            try:
+                proc.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+        if self.xvfb:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+                self.xvfb.wait()
+
+
+# -- the cases ----------------------------------------------------------------
+
+def case_bar_layout(s):
+    inspected = s.inspect_bar()
+    if inspected is None:
+        raise Failure("no top-level window titled %s" % BAR_TITLE)
+    window, children = inspected
+    problems = []
+    if not window["visible"]:
+        problems.append("the bar window is not visible")
+    for what, x, y, w, h, caption, visible in BAR_CONTROLS:
+        at = [c for c in children if c["rect"] == (x, y, w, h)]
+        if not at:
+            problems.append("%s: no control at %d,%d %dx%d" % (what, x, y, w, h))
+            continue
+        if caption is not None and not any(c["text"] == caption for c in at):
+            problems.append("%s: caption %r, expected %r" % (what, at[0]["text"], caption))
+        if visible and not any(c["visible"] for c in at):
+            problems.append("%s: not visible" % what)
+    if problems:
+        listing = "\n".join("      %s %r %s visible=%d" % (c["class"], c["text"], c["rect"],
+                                                          c["visible"]) for c in children)
+        raise Failure("; ".join(problems) + "\n    controls found:\n" + listing)
+
+
+def case_key_outside_table(s):
+    start = len(s.log_lines())
+    s.keys("Tab")
+    if s.wait_log(start, ["down 09", "char 09", "up 09"]) is None:
+        raise Failure("Tab did not reach the recorder (log after the key: %s)"
+                      % s.log_lines()[start:])
+
+
+def case_table_key_taken(s, baseline_ok):
+    if not baseline_ok:
+        raise Failure("before the bar started, q did not reach the recorder either: "
+                      "the test cannot tell anything")
+    start = len(s.log_lines())
+    s.keys("q", "Tab")
+    lines = s.wait_log(start, ["down 09"])
+    if lines is None:
+        raise Failure("the Tab after q never reached the recorder (log: %s)"
+                      % s.log_lines()[start:])
+    before_marker = lines[:lines.index("down 09")]
+    # A hotkey takes the key press; the key's release still goes to the window
+    # with the focus (as on Windows), so "up 51" may appear.
+    leaked = [l for l in before_marker if l in ("down 51", "char 71", "char 51")]
+    if leaked:
+        raise Failure("the recorder received %s for q" % leaked)
+
+
+def case_second_copy(s, first):
+    code = s.wine(s.program, timeout=60)
+    if code is None:
+        raise Failure("the second copy was still running after 60 s")
+    if code != 0:
+        raise Failure("the second copy ended with exit code %d" % code)
+    if first.poll() is not None:
+        raise Failure("the first copy ended too (exit code %d)" % first.returncode)
+    if s.rec("--wait", BAR_TITLE, 5) != 0:
+        raise Failure("the first copy's bar is gone")
+
+
+def case_close_request(s, first):
+    if s.rec("--close", BAR_TITLE) != 0:
+        raise Failure("no bar window to send the close request to")
+    try:
+        code = first.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program still runs 30 s after the close request")
+    if code != 0:
+        raise Failure("the program ended with exit code %d" % code)
+
+
+CASES = [
+    "bar window and its controls at their places",
+    "a key outside the hotkey table reaches the focused application",
+    "a key of the hotkey table is taken by the bar",
+    "a second copy exits with code 0 and the first keeps running",
+    "a close request ends the program with code 0",
+]
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("build_dir", help="the x86_64 Windows build directory")
+    ap.add_argument("--work", help="scratch directory (default BUILD_DIR/../e2e)")
+    args = ap.parse_args()
+
+    build = Path(args.build_dir).resolve()
+    work = Path(args.work).resolve() if args.work else build.parent / "e2e"
+    results = {}
+
+    def report(name, error):
+        results[name] = error
+        if error is None:
+            print("PASS: %s" % name, flush=True)
+        else:
+            print("FAIL: %s: %s" % (name, error), flush=True)
+
+    program_built = find_exe(build, "Sorvane.exe")
+    recorder = find_exe(build, "recorder.exe")
+    missing = [n for n, p in (("Sorvane.exe", program_built), ("recorder.exe", recorder)) if not p]
+    if missing:
+        for name in CASES:
+            report(name, "%s not found under %s (not built)" % (" and ".join(missing), build))
+        print("e2e: 0 passed, %d failed" % len(CASES))
+        return 1
+
+    if work.exists():
+        shutil.rmtree(work)
+    (work / "program").mkdir(parents=True)
+    # A copy in a directory of its own: the program keeps its files beside it.
+    program = work / "program" / "Sorvane.exe"
+    shutil.copy2(program_built, program)
+
+    s = Session(work, recorder, program)
+    first = None
+    try:
+        try:
+            s.end_leftovers()
+            s.start_display()
+            s.join_desktop(recorder.name)
+            s.join_desktop(program.name)
+            s.wine_background("desktop", "explorer", "/desktop=%s,%s" % (DESKTOP, DESKTOP_SIZE),
+                              wine_path(recorder), wine_path(s.log))
+            if s.wait_log(0, ["ready"], timeout=90) is None:
+                raise Failure("recorder.exe did not start within 90 s")
+            s.desktop_window = s.find_desktop_window()
+            # Click into the recorder; then, without the bar, q reaches it like
+            # any key (a second click if the first did not give it the focus).
+            for _ in range(2):
+                s.click(*RECORDER_POINT)
+                start = len(s.log_lines())
+                s.keys("q")
+                baseline_ok = s.wait_log(start, ["down 51", "char 71", "up 51"]) is not None
+                if baseline_ok:
+                    break
+
+            first = s.wine_background("program", program, cwd=program.parent)
+            if s.rec("--wait", BAR_TITLE, 60, timeout=90) != 0:
+                raise Failure("no bar window %s within 60 s of starting %s%s" % (
+                    BAR_TITLE, program,
+                    " (it ended with exit code %d)" % first.returncode
+                    if first.poll() is not None else ""))
+        except Failure as e:
+            for name in CASES:
+                report(name, "setup: %s" % e)
+            s.screenshot("failure.png")
+            print("e2e: 0 passed, %d failed (screen: %s)" % (len(CASES), work / "failure.png"))
+            return 1
+
+        steps = [
+            lambda: case_bar_layout(s),
+            lambda: case_key_outside_table(s),
+            lambda: case_table_key_taken(s, baseline_ok),
+            lambda: case_second_copy(s, first),
+            lambda: case_close_request(s, first),
+        ]
+        for name, step in zip(CASES, steps):
+            try:
+                step()
+                report(name, None)
+            except Failure as e:
+                report(name, str(e))
+                s.screenshot("failure.png")
+    finally:
+        s.close()
+
+    failed = sum(1 for e in results.values() if e is not None)
+    passed = len(results) - failed
+    note = " (screen at the first failure: %s)" % (work / "failure.png") if failed else ""
+    print("e2e: %d passed, %d failed%s" % (passed, failed, note))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -35,6 +35,22 @@ def require_tool(name):
         sys.exit('missing tool: ' + name)
 
 
+def read_rime_table(path):
+    """(word, code, weight) of every entry of a Rime .dict.yaml table, in source
+    order; the code is the table's second column as it stands."""
+    with open(path, encoding='utf-8') as source:
+        lines = source.read().split('\n')
+    body = lines[lines.index('...') + 1:]
+    entries = []
+    for line in body:
+        if not line or line.startswith('#'):
+            continue
+        fields = line.split('\t')
+        weight = float(fields[2]) if len(fields) > 2 and fields[2] else 0
+        entries.append((fields[0], fields[1], weight))
+    return entries
+
+
 def gbk(text):
     """The GBK bytes of a text, or None when a character has no GBK code."""
     try:

@@ -21,18 +21,8 @@ SYLLABLES = re.compile(r'^[a-z]+( [a-z]+)*$')
 
 
 def read_entries(path):
-    with open(path, encoding='utf-8') as source:
-        lines = source.read().split('\n')
-    body = lines[lines.index('...') + 1:]
-    entries = []
-    for line in body:
-        if not line or line.startswith('#'):
-            continue
-        fields = line.split('\t')
-        word, reading = fields[0], fields[1].replace('ü', 'v')
-        weight = float(fields[2]) if len(fields) > 2 and fields[2] else 0
-        entries.append((reading, word, weight))
-    return entries
+    return [(code.replace('ü', 'v'), word, weight)
+            for word, code, weight in common.read_rime_table(path)]
 
 
 def build(entries):

@@ -37,18 +37,7 @@ CODE = re.compile(r'^[a-y]{1,4}$')
 
 def read_entries(path):
     """(code, word, weight) of every entry of the table, in source order."""
-    with open(path, encoding='utf-8') as source:
-        lines = source.read().split('\n')
-    body = lines[lines.index('...') + 1:]
-    entries = []
-    for line in body:
-        if not line or line.startswith('#'):
-            continue
-        fields = line.split('\t')
-        word, code = fields[0], fields[1]
-        weight = float(fields[2]) if len(fields) > 2 and fields[2] else 0
-        entries.append((code, word, weight))
-    return entries
+    return [(code, word, weight) for word, code, weight in common.read_rime_table(path)]
 
 
 def build(entries):

@@ -18,6 +18,15 @@ HWND Native(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 
 std::string Text(std::string_view text) { return std::string(text); }
 
+// The bar's one notification-area icon, as Shell_NotifyIconA identifies it.
+NOTIFYICONDATAA TrayIconData(WindowHandle window) {
+  NOTIFYICONDATAA data{};
+  data.cbSize = NOTIFYICONDATAA_V2_SIZE;
+  data.hWnd = Native(window);
+  data.uID = kTrayIconId;
+  return data;
+}
+
 }  // namespace
 
 Win32Platform::Win32Platform() {
@@ -190,10 +199,7 @@ int Win32Platform::MessageBox(WindowHandle owner, std::string_view text, std::st
 void Win32Platform::SetTrayIcon(WindowHandle window, std::string_view ico_file, std::string_view tip) {
   WindowState* state = StateOf(window);
   if (state == nullptr) return;
-  NOTIFYICONDATAA data{};
-  data.cbSize = NOTIFYICONDATAA_V2_SIZE;
-  data.hWnd = Native(window);
-  data.uID = kTrayIconId;
+  NOTIFYICONDATAA data = TrayIconData(window);
   data.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE;
   data.uCallbackMessage = kTrayMessage;
   data.hIcon = IconFromIcoFile(ico_file, ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON));
@@ -213,10 +219,7 @@ void Win32Platform::SetTrayIcon(WindowHandle window, std::string_view ico_file, 
 void Win32Platform::RemoveTrayIcon(WindowHandle window) {
   WindowState* state = StateOf(window);
   if (state == nullptr) return;
-  NOTIFYICONDATAA data{};
-  data.cbSize = NOTIFYICONDATAA_V2_SIZE;
-  data.hWnd = Native(window);
-  data.uID = kTrayIconId;
+  NOTIFYICONDATAA data = TrayIconData(window);
   ::Shell_NotifyIconA(NIM_DELETE, &data);
   state->tray_added = false;
   if (state->tray_icon != nullptr) ::DestroyIcon(state->tray_icon);

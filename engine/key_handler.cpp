@@ -5,7 +5,7 @@
 namespace ime {
 
 void HandleKey(Program& program, const std::string& key_text) {
-  // Records the key for now; building codes and committing words come next.
+  // Takes the key and does nothing more yet: building codes and committing words come next.
   (void)program;
   (void)key_text;
 }

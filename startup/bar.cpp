@@ -46,6 +46,15 @@ void PlaceBar(Program& program) {
   platform.MoveWindow(program.bar, place);
 }
 
+void SwitchDragAnywhereOn(Program& program) {
+  if (!program.platform.GetDragAnywhere(program.bar))
+    program.platform.SetDragAnywhere(program.bar, true);
+}
+
+void ShowMainMenuAtMouse(Program& program) {
+  program.platform.PopupMenuAtMouse(program.bar, kMainMenu);
+}
+
 }  // namespace
 
 void OnBarEvent(Program& program, const Event& event) {
@@ -85,23 +94,13 @@ void InitializeMainBar(Program& program) {
 
 void EndBarDrag(Program& program) { program.platform.SetDragAnywhere(program.bar, false); }
 
-void BeginBarDragOnCodeLabel(Program& program) {
-  if (!program.platform.GetDragAnywhere(program.bar))
-    program.platform.SetDragAnywhere(program.bar, true);
-}
+void BeginBarDragOnCodeLabel(Program& program) { SwitchDragAnywhereOn(program); }
 
-void BeginBarDragOnCandidateLabel(Program& program) {
-  if (!program.platform.GetDragAnywhere(program.bar))
-    program.platform.SetDragAnywhere(program.bar, true);
-}
+void BeginBarDragOnCandidateLabel(Program& program) { SwitchDragAnywhereOn(program); }
 
-void ShowMainMenuOnRightButton(Program& program) {
-  program.platform.PopupMenuAtMouse(program.bar, kMainMenu);
-}
+void ShowMainMenuOnRightButton(Program& program) { ShowMainMenuAtMouse(program); }
 
-void ShowMainMenuOnLeftButton(Program& program) {
-  program.platform.PopupMenuAtMouse(program.bar, kMainMenu);
-}
+void ShowMainMenuOnLeftButton(Program& program) { ShowMainMenuAtMouse(program); }
 
 void ShowMainMenuAtBar(Program& program) {
   const Rect bar = program.platform.GetWindowRect(program.bar);

@@ -15,7 +15,7 @@ void BM_DispatchHotkey(benchmark::State& state) {
   int handled = 0;
   program.key_handler = [&handled](ime::Program&, const std::string&) { ++handled; };
   // Row 59, the last one compared: the longest search.
-  const auto id = static_cast<std::uintptr_t>(program.globals.hotkey_ids[58]);
+  const auto id = static_cast<std::uintptr_t>(ime::Member(program.globals.hotkey_ids, ime::kLastDispatchedRow));
   for (auto _ : state) {
     benchmark::DoNotOptimize(ime::DispatchHotkey(program, program.bar, ime::kWmHotkey, id, 0));
   }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/key_handler.h"
-#include "startup/program.h"
+#include "common/program.h"
 
 namespace ime {
 namespace {
@@ -15,25 +15,27 @@ constexpr std::array<HotkeyRow, kHotkeyRows> MakeTable() {
                                            "j", "k", "l", "m", "n", "o", "p", "q", "r",
                                            "s", "t", "u", "v", "w", "x", "y", "z"};
   constexpr std::string_view kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-  for (int r = 1; r <= 26; ++r) t[r - 1] = {0, 0x40u + r, kLetters[r - 1]};
-  t[26] = {0, 0x22, "后翻"};
-  t[27] = {0, 0x21, "前翻"};
-  t[28] = {kModShift, 0, "隐藏"};
-  t[29] = {0, 0x20, " "};
-  t[30] = {0, 0x08, "退格"};
-  for (int d = 1; d <= 9; ++d) t[31 + d - 1] = {0, 0x30u + d, kDigits[d]};
-  t[40] = {0, 0x30, "0"};
-  t[41] = {0, 0xBD, "—"};
-  t[42] = {0, 0x60, "0"};
-  for (int d = 1; d <= 9; ++d) t[43 + d - 1] = {0, 0x60u + d, kDigits[d]};
-  t[52] = {0, 0x6E, "."};
-  t[53] = {0, 0x6B, "+"};
-  t[54] = {0, 0x6D, "-"};
-  t[55] = {0, 0x1B, "退出"};
-  t[56] = {0, 0x6A, "*"};
-  t[57] = {0, 0x6F, "/"};
-  t[58] = {0, 0xBB, "＝"};
-  t[59] = {0, 0x10, ""};
+  // row(r) is member r of the table.
+  auto row = [&t](int r) -> HotkeyRow& { return t[static_cast<std::size_t>(r) - 1]; };
+  for (int i = 0; i < 26; ++i) row(1 + i) = {0, kVkA + i, kLetters[i]};
+  row(27) = {0, kVkNext, "后翻"};
+  row(28) = {0, kVkPrior, "前翻"};
+  row(kShiftAloneRow) = {kModShift, 0, "隐藏"};
+  row(30) = {0, kVkSpace, " "};
+  row(kBackspaceRow) = {0, kVkBack, "退格"};
+  for (int d = 1; d <= 9; ++d) row(31 + d) = {0, kVk0 + d, kDigits[d]};
+  row(41) = {0, kVk0, "0"};
+  row(42) = {0, kVkOemMinus, "—"};
+  row(43) = {0, kVkNumpad0, "0"};
+  for (int d = 1; d <= 9; ++d) row(43 + d) = {0, kVkNumpad0 + d, kDigits[d]};
+  row(53) = {0, kVkDecimal, "."};
+  row(54) = {0, kVkAdd, "+"};
+  row(55) = {0, kVkSubtract, "-"};
+  row(kEscapeRow) = {0, kVkEscape, "退出"};
+  row(57) = {0, kVkMultiply, "*"};
+  row(58) = {0, kVkDivide, "/"};
+  row(kLastDispatchedRow) = {0, kVkOemPlus, "＝"};
+  row(kShiftKeyRow) = {0, kVkShift, ""};
   return t;
 }
 
@@ -56,14 +58,14 @@ void RegisterHotkeyRow(Program& program, int row) {
   const HotkeyRow& r = HotkeyTableRow(row);
   int id = NewHotkeyId(ids);
   program.platform.RegisterHotKey(program.bar, id, r.modifiers, r.virtual_key);
-  ids.at(row - 1) = id;
+  Member(ids, row) = id;
 }
 
 void ReleaseHotkeyRow(Program& program, int row) {
-  program.platform.UnregisterHotKey(program.bar, program.globals.hotkey_ids.at(row - 1));
+  program.platform.UnregisterHotKey(program.bar, Member(program.globals.hotkey_ids, row));
 }
 
-bool InHideSet(int row) { return row >= 1 && row <= 56 && row != kShiftAloneRow; }
+bool InHideSet(int row) { return row >= 1 && row <= kEscapeRow && row != kShiftAloneRow; }
 bool InShowSet(int row) { return InHideSet(row); }
 
 std::intptr_t OnHotkeyMessage(Program& program, WindowHandle window, unsigned message,
@@ -74,8 +76,8 @@ std::intptr_t OnHotkeyMessage(Program& program, WindowHandle window, unsigned me
 std::intptr_t DispatchHotkey(Program& program, WindowHandle, unsigned, std::uintptr_t wparam,
                              std::intptr_t) {
   const auto& ids = program.globals.hotkey_ids;
-  for (int r = 1; r <= 59 && r <= static_cast<int>(ids.size()); ++r) {
-    if (static_cast<std::uintptr_t>(static_cast<unsigned>(ids[r - 1])) == wparam) {
+  for (int r = 1; r <= kLastDispatchedRow && r <= static_cast<int>(ids.size()); ++r) {
+    if (static_cast<std::uintptr_t>(static_cast<unsigned>(Member(ids, r))) == wparam) {
       RunKey(program, HotkeyTableRow(r).key_text);
       break;
     }

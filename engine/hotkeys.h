@@ -19,8 +19,11 @@ struct HotkeyRow {
 };
 
 inline constexpr int kHotkeyRows = 60;
-inline constexpr int kBackspaceRow = 31;
-inline constexpr int kShiftAloneRow = 29;
+inline constexpr int kShiftAloneRow = 29;      // Shift alone: hide or show the bar
+inline constexpr int kBackspaceRow = 31;       // not registered in English mode
+inline constexpr int kEscapeRow = 56;          // last row of the hide and show sets
+inline constexpr int kLastDispatchedRow = 59;  // the dispatcher looks at rows 1 to 59
+inline constexpr int kShiftKeyRow = 60;        // registered, never dispatched
 
 // Row r of the table (1 to 60).
 const HotkeyRow& HotkeyTableRow(int row);

@@ -1,6 +1,6 @@
 #include "engine/key_handler.h"
 
-#include "startup/program.h"
+#include "common/program.h"
 
 namespace ime {
 

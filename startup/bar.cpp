@@ -1,29 +1,24 @@
 #include "startup/bar.h"
 
-#include <string_view>
-
+#include "common/program.h"
+#include "common/window_events.h"
 #include "engine/hotkeys.h"
 #include "startup/bar_design.h"
 #include "startup/lifecycle.h"
-#include "startup/program.h"
 #include "startup/settings.h"
 
 namespace ime {
 namespace {
 
-using Handler = void (*)(Program&);
-
-struct Binding {
-  std::string_view control;
-  EventKind kind;
-  Handler handler;
-};
-
 // The bar's event table: control (or "" for the window) and event to handler.
-constexpr Binding kBarBindings[] = {
-    {"", EventKind::Created, InitializeMainBar},
-    {"", EventKind::CloseRequest, [](Program& p) { QuitFromMainBar(p); }},
+constexpr EventBinding kBarBindings[] = {
+    {"", EventKind::Created, [](Program& p, const Event& e) {
+       p.bar = e.window;
+       InitializeMainBar(p);
+     }},
+    {"", EventKind::CloseRequest, [](Program& p, const Event&) { QuitFromMainBar(p); }},
     {"", EventKind::Moved, EndBarDrag},
+    {"", EventKind::TrayIcon, [](Program& p, const Event& e) { InstallTrayIcon(p, e.arg); }},
     {kCodeLabel, EventKind::LeftDown, BeginBarDragOnCodeLabel},
     {kCandidateLabel, EventKind::LeftDown, BeginBarDragOnCandidateLabel},
     {kProductLabel, EventKind::RightDown, ShowMainMenuOnRightButton},
@@ -57,19 +52,7 @@ void ShowMainMenuAtMouse(Program& program) {
 
 }  // namespace
 
-void OnBarEvent(Program& program, const Event& event) {
-  if (event.kind == EventKind::Created) program.bar = event.window;
-  if (event.kind == EventKind::TrayIcon) {
-    InstallTrayIcon(program, event.arg);
-    return;
-  }
-  for (const Binding& b : kBarBindings) {
-    if (b.kind == event.kind && b.control == event.control) {
-      b.handler(program);
-      return;
-    }
-  }
-}
+void OnBarEvent(Program& program, const Event& event) { RouteEvent(program, kBarBindings, event); }
 
 void InitializeMainBar(Program& program) {
   Platform& platform = program.platform;
@@ -92,21 +75,21 @@ void InitializeMainBar(Program& program) {
       });
 }
 
-void EndBarDrag(Program& program) { program.platform.SetDragAnywhere(program.bar, false); }
+void EndBarDrag(Program& program, const Event&) { program.platform.SetDragAnywhere(program.bar, false); }
 
-void BeginBarDragOnCodeLabel(Program& program) { SwitchDragAnywhereOn(program); }
+void BeginBarDragOnCodeLabel(Program& program, const Event&) { SwitchDragAnywhereOn(program); }
 
-void BeginBarDragOnCandidateLabel(Program& program) { SwitchDragAnywhereOn(program); }
+void BeginBarDragOnCandidateLabel(Program& program, const Event&) { SwitchDragAnywhereOn(program); }
 
-void ShowMainMenuOnRightButton(Program& program) { ShowMainMenuAtMouse(program); }
+void ShowMainMenuOnRightButton(Program& program, const Event&) { ShowMainMenuAtMouse(program); }
 
-void ShowMainMenuOnLeftButton(Program& program) { ShowMainMenuAtMouse(program); }
+void ShowMainMenuOnLeftButton(Program& program, const Event&) { ShowMainMenuAtMouse(program); }
 
-void ShowMainMenuAtBar(Program& program) {
+void ShowMainMenuAtBar(Program& program, const Event&) {
   const Rect bar = program.platform.GetWindowRect(program.bar);
   program.platform.PopupMenuAt(program.bar, kMainMenu, bar.left, bar.top);
 }
 
-void OnTimer2Tick(Program&) {}
+void OnTimer2Tick(Program&, const Event&) {}
 
 }  // namespace ime

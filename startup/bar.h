@@ -2,7 +2,7 @@
 // of its events.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/window_toolkit.h"
 
 namespace ime {
 
@@ -14,12 +14,12 @@ void OnBarEvent(Program& program, const Event& event);
 // The bar's creation handler: initialises the running system.
 void InitializeMainBar(Program& program);
 
-void EndBarDrag(Program& program);
-void BeginBarDragOnCodeLabel(Program& program);
-void BeginBarDragOnCandidateLabel(Program& program);
-void ShowMainMenuOnRightButton(Program& program);
-void ShowMainMenuOnLeftButton(Program& program);
-void ShowMainMenuAtBar(Program& program);
-void OnTimer2Tick(Program& program);
+void EndBarDrag(Program& program, const Event& event);
+void BeginBarDragOnCodeLabel(Program& program, const Event& event);
+void BeginBarDragOnCandidateLabel(Program& program, const Event& event);
+void ShowMainMenuOnRightButton(Program& program, const Event& event);
+void ShowMainMenuOnLeftButton(Program& program, const Event& event);
+void ShowMainMenuAtBar(Program& program, const Event& event);
+void OnTimer2Tick(Program& program, const Event& event);
 
 }  // namespace ime

@@ -1,8 +1,5 @@
 #include "startup/program.h"
 
-#include <cstdlib>
-
-#include "data/assets.h"
 #include "engine/hotkeys.h"
 #include "startup/bar.h"
 #include "startup/bar_design.h"
@@ -43,28 +40,6 @@ void LaunchProgram(Program& program) {
 void StartProgram(Program& program) {
   LaunchProgram(program);
   program.platform.RunMessageLoop();
-  EndProgram(program);
-}
-
-void EnsureSingleInstance(Program& program, std::string_view guard_name) {
-  Platform& platform = program.platform;
-  if (platform.OpenEventA(kEventAllAccess, false, guard_name) != 0) EndProgram(program);
-  platform.CreateEventA(false, false, guard_name);
-}
-
-void InstallTrayIcon(Program& program, int) {
-  program.platform.SetTrayIcon(program.bar, data::TrayIcon(), "Sorvane");
-}
-
-void RemoveTrayIcon(Program& program) { program.platform.RemoveTrayIcon(program.bar); }
-
-void EndProgram(Program& program) {
-  program.platform.ExitProcess(0);
-  std::abort();  // a backend's ExitProcess never returns
-}
-
-void QuitFromMainBar(Program& program) {
-  RemoveTrayIcon(program);
   EndProgram(program);
 }
 

@@ -1,8 +1,6 @@
 #include "startup/settings.h"
 
-#include <climits>
-
-#include "startup/program.h"
+#include "common/program.h"
 
 namespace ime {
 
@@ -32,16 +30,6 @@ void WriteDefaultSettings(Program& program) {
   WriteSetting(program, kAutoStartSection, kAutoStartKey, "否");
   WriteSetting(program, kRateSection, kRateKey, "10");
   WriteSetting(program, kVolumeSection, kVolumeKey, "10");
-}
-
-int TextToInteger(std::string_view text) {
-  long long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-    if (value > INT_MAX) return INT_MAX;
-  }
-  return static_cast<int>(value);
 }
 
 }  // namespace ime

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/text.h"
+
 namespace ime {
 
 struct Program;
@@ -33,9 +35,5 @@ void WriteSetting(Program& program, std::string_view section, std::string_view k
                   std::string_view value);
 // When no settings file exists, writes the six defaults in their order.
 void WriteDefaultSettings(Program& program);
-
-// The leading decimal digits of a text as a 32-bit integer; 0 when the text does
-// not begin with a digit. Digits beyond the 32-bit range saturate.
-int TextToInteger(std::string_view text);
 
 }  // namespace ime

@@ -8,13 +8,6 @@
 namespace ime::sim {
 namespace {
 
-constexpr unsigned kWmKeyDown = 0x0100;
-constexpr unsigned kWmKeyUp = 0x0101;
-
-constexpr unsigned kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkShift = 0x10, kVkControl = 0x11,
-                   kVkMenu = 0x12, kVkCapital = 0x14, kVkEscape = 0x1B, kVkSpace = 0x20, kVkLWin = 0x5B,
-                   kVkRWin = 0x5C, kVkNumpad0 = 0x60, kVkNumLock = 0x90, kVkScroll = 0x91, kVkLShift = 0xA0,
-                   kVkRShift = 0xA1, kVkLControl = 0xA2, kVkRControl = 0xA3, kVkLMenu = 0xA4, kVkRMenu = 0xA5;
 constexpr unsigned kModifierMask = kModAlt | kModControl | kModShift | kModWin;
 constexpr unsigned kModNoRepeat = 0x4000;
 
@@ -56,16 +49,16 @@ int CharacterOf(unsigned vk, bool shift, bool caps, bool control_or_alt) {
     case kVkReturn: return 0x0D;
     case kVkEscape: return 0x1B;
     case kVkSpace: return ' ';
-    case 0x6A: return '*';
-    case 0x6B: return '+';
-    case 0x6D: return '-';
-    case 0x6E: return '.';
-    case 0x6F: return '/';
+    case kVkMultiply: return '*';
+    case kVkAdd: return '+';
+    case kVkSubtract: return '-';
+    case kVkDecimal: return '.';
+    case kVkDivide: return '/';
     case 0xBA: return shift ? ':' : ';';
-    case 0xBB: return shift ? '+' : '=';
-    case 0xBC: return shift ? '<' : ',';
-    case 0xBD: return shift ? '_' : '-';
-    case 0xBE: return shift ? '>' : '.';
+    case kVkOemPlus: return shift ? '+' : '=';
+    case kVkOemComma: return shift ? '<' : ',';
+    case kVkOemMinus: return shift ? '_' : '-';
+    case kVkOemPeriod: return shift ? '>' : '.';
     case 0xBF: return shift ? '?' : '/';
     case 0xC0: return shift ? '~' : '`';
     case 0xDB: return shift ? '{' : '[';
@@ -208,7 +201,7 @@ void Desktop::DeliverKeyMessage(Window& window, const Message& message) {
   if (control.design.kind != ControlKind::Edit) return;
   EventHandler handler = window.handler;
   if (message.message == kWmKeyDown) {
-    if (handler) handler(Event{EventKind::KeyDown, window.handle, message.control, static_cast<int>(message.wparam)});
+    if (handler) handler(Event{EventKind::KeyDown, window.handle, message.control, static_cast<int>(message.wparam), {}});
     return;
   }
   if (message.message != kWmChar) return;
@@ -232,7 +225,7 @@ void Desktop::DeliverKeyMessage(Window& window, const Message& message) {
   } else {
     return;
   }
-  if (handler) handler(Event{EventKind::TextChanged, window.handle, message.control, 0});
+  if (handler) handler(Event{EventKind::TextChanged, window.handle, message.control, 0, {}});
 }
 
 // --- System hotkeys ----------------------------------------------------------------------

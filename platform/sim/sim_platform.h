@@ -46,6 +46,7 @@ class SimPlatform final : public Platform {
   void SetControlVisible(WindowHandle window, std::string_view control, bool visible) override;
   bool IsControlVisible(WindowHandle window, std::string_view control) override;
   Rect GetControlRect(WindowHandle window, std::string_view control) override;
+  int TextWidth(WindowHandle window, std::string_view canvas, std::string_view text) override;
   void SetDragAnywhere(WindowHandle window, bool on) override;
   bool GetDragAnywhere(WindowHandle window) override;
 

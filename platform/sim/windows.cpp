@@ -178,7 +178,7 @@ WindowHandle SimPlatform::CreateDesignedWindow(const WindowDesign& design, Event
   // The window is shown once its Created handler has run, unless the handler
   // chose the visibility itself.
   EventHandler on_created = created.handler;
-  if (on_created) on_created(Event{EventKind::Created, handle, "", 0});
+  if (on_created) on_created(Event{EventKind::Created, handle, "", 0, {}});
   if (!created.destroyed && !created.visibility_set) {
     created.visible = true;
     if (design.style == WindowStyle::Dialog) desktop_.Activate(handle);
@@ -211,7 +211,7 @@ void Desktop::MoveWindowTo(Window& window, Rect place) {
   window.place = place;
   if (!moved) return;
   EventHandler handler = window.handler;
-  if (handler) handler(Event{EventKind::Moved, window.handle, "", 0});
+  if (handler) handler(Event{EventKind::Moved, window.handle, "", 0, {}});
 }
 
 void SimPlatform::SetCaption(WindowHandle handle, std::string_view control, std::string_view text) {
@@ -226,7 +226,7 @@ void SimPlatform::SetCaption(WindowHandle handle, std::string_view control, std:
   // An edit box reports the change also when the program writes it, before the write returns.
   c.held_lead_byte.clear();
   EventHandler handler = window.handler;
-  if (handler) handler(Event{EventKind::TextChanged, handle, std::string(control), 0});
+  if (handler) handler(Event{EventKind::TextChanged, handle, std::string(control), 0, {}});
 }
 
 std::string SimPlatform::GetCaption(WindowHandle handle, std::string_view control) {
@@ -252,6 +252,24 @@ bool SimPlatform::IsControlVisible(WindowHandle window, std::string_view control
 
 Rect SimPlatform::GetControlRect(WindowHandle window, std::string_view control) {
   return Own(window).control(control).design.place;
+}
+
+int SimPlatform::TextWidth(WindowHandle window, std::string_view canvas, std::string_view text) {
+  const Control& found = Own(window).control(canvas);
+  if (found.design.kind != ControlKind::Canvas)
+    throw std::logic_error("TextWidth on a control that is no canvas: " + found.design.name);
+  // The canvas font: 6 pixels a single-byte character, 12 a double-byte one.
+  int width = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x81 && byte <= 0xFE && i + 1 < text.size()) {
+      width += 12;
+      ++i;
+    } else {
+      width += 6;
+    }
+  }
+  return width;
 }
 
 void SimPlatform::SetDragAnywhere(WindowHandle window, bool on) { Own(window).drag_anywhere = on; }
@@ -298,7 +316,7 @@ void SimPlatform::Popup(WindowHandle handle, std::string_view menu_name, bool at
   }
   desktop_.popups_[record].chosen = choice;
   EventHandler handler = window.handler;
-  if (handler) handler(Event{EventKind::MenuChosen, handle, choice, 0});
+  if (handler) handler(Event{EventKind::MenuChosen, handle, choice, 0, {}});
 }
 
 void Desktop::ScriptMenuChoice(std::string item) { menu_script_.push_back(std::move(item)); }
@@ -362,7 +380,7 @@ void Desktop::TrayIconAction(WindowHandle window, int mouse_message) {
   if (icon == nullptr || icon->orphaned) throw std::logic_error("the window has no tray icon to act on");
   Message message;
   message.window = window;
-  message.event = Event{EventKind::TrayIcon, window, "", mouse_message};
+  message.event = Event{EventKind::TrayIcon, window, "", mouse_message, {}};
   Post(std::move(message));
 }
 
@@ -388,7 +406,7 @@ void Desktop::QueueMouse(WindowHandle window, std::string_view control, EventKin
   Message message;
   message.window = window;
   message.control = control;
-  message.event = Event{kind, window, std::string(control), 0};
+  message.event = Event{kind, window, std::string(control), 0, {}};
   message.set_mouse = true;
   Post(std::move(message));
 }
@@ -430,7 +448,7 @@ void Desktop::DeliverDragMove(Window& window, const Message& message) {
     return;
   }
   EventHandler handler = window.handler;
-  if (handler) handler(Event{EventKind::LeftUp, window.handle, message.control, 0});
+  if (handler) handler(Event{EventKind::LeftUp, window.handle, message.control, 0, {}});
 }
 
 void Desktop::MoveByUser(WindowHandle window, int left, int top) {
@@ -447,7 +465,7 @@ void Desktop::RequestClose(WindowHandle window) {
   LiveWindow(window);
   Message message;
   message.window = window;
-  message.event = Event{EventKind::CloseRequest, window, "", 0};
+  message.event = Event{EventKind::CloseRequest, window, "", 0, {}};
   Post(std::move(message));
 }
 

@@ -584,7 +584,7 @@ void Dispatch(WindowState* state, EventKind kind, std::string control, int arg) 
   if (state == nullptr || !state->created) return;
   EventHandler handler = state->handler;  // the handler may destroy the window and its state
   if (!handler) return;
-  handler(Event{kind, reinterpret_cast<WindowHandle>(state->hwnd), std::move(control), arg});
+  handler(Event{kind, reinterpret_cast<WindowHandle>(state->hwnd), std::move(control), arg, {}});
 }
 
 void TrackMenu(WindowState* state, std::string_view menu, int x, int y) {

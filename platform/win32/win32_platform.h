@@ -76,9 +76,7 @@ class Win32Platform final : public Platform {
 
   std::unique_ptr<Voice> CreateVoice() override;
 
-  // Width in pixels of `text` drawn in the font of a canvas control; -1 when the
-  // window has no such canvas.
-  int TextWidth(WindowHandle window, std::string_view canvas, std::string_view text);
+  int TextWidth(WindowHandle window, std::string_view canvas, std::string_view text) override;
 
  private:
   std::function<void()> exit_cleanup_;

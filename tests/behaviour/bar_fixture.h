@@ -14,10 +14,7 @@
 namespace ime::testing {
 
 // Virtual keys the tests press.
-inline constexpr unsigned kVkBack = 0x08;
-inline constexpr unsigned kVkShift = 0x10;
-inline constexpr unsigned kVkEscape = 0x1B;
-inline constexpr unsigned kVkF5 = 0x74;
+inline constexpr unsigned kVkF5 = kVkF1 + 4;
 
 class BarTest : public ::testing::Test {
  protected:

@@ -22,12 +22,12 @@ TEST_F(BarTest, EveryKeyOfTheTableReachesTheKeyHandlerWithItsKeyText) {
   const char* digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
   for (unsigned d = 0; d < 10; ++d) {
     cases.push_back({'0' + d, digits[d]});   // main keyboard
-    cases.push_back({0x60 + d, digits[d]});  // keypad
+    cases.push_back({kVkNumpad0 + d, digits[d]});  // keypad
   }
-  cases.insert(cases.end(), {{0x22, "后翻"}, {0x21, "前翻"}, {kVkShift, "隐藏"}, {0x20, " "},
-                             {kVkBack, "退格"}, {0xBD, "—"}, {0x6E, "."}, {0x6B, "+"},
-                             {0x6D, "-"}, {kVkEscape, "退出"}, {0x6A, "*"}, {0x6F, "/"},
-                             {0xBB, "＝"}});
+  cases.insert(cases.end(), {{kVkNext, "后翻"}, {kVkPrior, "前翻"}, {kVkShift, "隐藏"}, {kVkSpace, " "},
+                             {kVkBack, "退格"}, {kVkOemMinus, "—"}, {kVkDecimal, "."}, {kVkAdd, "+"},
+                             {kVkSubtract, "-"}, {kVkEscape, "退出"}, {kVkMultiply, "*"}, {kVkDivide, "/"},
+                             {kVkOemPlus, "＝"}});
   for (const Case& c : cases) {
     keys.clear();
     desktop.PressKey(c.virtual_key);
@@ -48,21 +48,21 @@ TEST_F(BarTest, KeysWithModifiersAndKeysOutsideTheTableStayWithTheApplication) {
   desktop.RunUntilIdle();
   EXPECT_TRUE(keys.empty());
   // The application gets each key with the modifier held before it.
-  EXPECT_EQ(editor.key_downs(), (std::vector<unsigned>{kVkShift, 'A', 0x11, '5', kVkF5}));
+  EXPECT_EQ(editor.key_downs(), (std::vector<unsigned>{kVkShift, 'A', kVkControl, '5', kVkF5}));
 }
 
 TEST_F(BarTest, RowSixtyAndUnknownIdsCallNothingAndReturnOne) {
   Copy& copy = Launch();
   RecordKeys(copy);
   Program& program = *copy.program;
-  const int row60_id = program.globals.hotkey_ids[59];
+  const int row60_id = Member(program.globals.hotkey_ids, kShiftKeyRow);
   for (std::uintptr_t id : {std::uintptr_t(row60_id), std::uintptr_t(0), std::uintptr_t(9999)}) {
     EXPECT_EQ(OnHotkeyMessage(program, copy.bar(), kWmHotkey, id, 0), 1);
   }
   desktop.PressKey(kVkShift, 0);  // Shift alone is row 29, not row 60
   desktop.RunUntilIdle();
   EXPECT_EQ(keys, std::vector<std::string>{"隐藏"});
-  EXPECT_EQ(OnHotkeyMessage(program, copy.bar(), kWmHotkey, program.globals.hotkey_ids[0], 0), 1);
+  EXPECT_EQ(OnHotkeyMessage(program, copy.bar(), kWmHotkey, Member(program.globals.hotkey_ids, 1), 0), 1);
   EXPECT_EQ(keys, (std::vector<std::string>{"隐藏", "a"}));
 }
 
@@ -80,10 +80,10 @@ TEST_F(BarTest, AReleasedRowKeepsItsIdAndANewRegistrationOverwritesIt) {
   RecordKeys(copy);
   Program& program = *copy.program;
   sim::Application& editor = desktop.CreateApplication("editor");
-  const int old_id = program.globals.hotkey_ids[kBackspaceRow - 1];
+  const int old_id = Member(program.globals.hotkey_ids, kBackspaceRow);
 
   ReleaseHotkeyRow(program, kBackspaceRow);
-  EXPECT_EQ(program.globals.hotkey_ids[kBackspaceRow - 1], old_id);
+  EXPECT_EQ(Member(program.globals.hotkey_ids, kBackspaceRow), old_id);
   EXPECT_EQ(desktop.FindHotkey(0, kVkBack), nullptr);
   desktop.PressKey(kVkBack);
   desktop.RunUntilIdle();
@@ -95,7 +95,7 @@ TEST_F(BarTest, AReleasedRowKeepsItsIdAndANewRegistrationOverwritesIt) {
 
   keys.clear();
   RegisterHotkeyRow(program, kBackspaceRow);
-  const int new_id = program.globals.hotkey_ids[kBackspaceRow - 1];
+  const int new_id = Member(program.globals.hotkey_ids, kBackspaceRow);
   EXPECT_NE(new_id, old_id);
   EXPECT_NE(new_id, 0);
   desktop.PressKey(kVkBack);
@@ -119,7 +119,7 @@ TEST_F(BarTest, HidingAndShowingTheRowsOfTheTwoSetsKeepsEveryKeyWorking) {
     if (InShowSet(row)) RegisterHotkeyRow(program, row);
   EXPECT_EQ(desktop.hotkeys().size(), 60u);
   desktop.PressKey('Q');
-  desktop.PressKey(0x69);
+  desktop.PressKey(kVkNumpad0 + 9);
   desktop.RunUntilIdle();
   EXPECT_EQ(keys, (std::vector<std::string>{"q", "9"}));
 }

@@ -1,6 +1,5 @@
 // Program start, the single-instance guard, the roads out, the settings file,
 // the bar's place, dragging and the menu pop-ups.
-#include <climits>
 
 #include "data/assets.h"
 #include "engine/hotkeys.h"
@@ -141,19 +140,6 @@ TEST_F(BarTest, MissingFileSectionOrKeyReadsAsTheEmptyText) {
   WriteSetting(program, kSpeechSection, kSpeechKey, "静音");
   EXPECT_EQ(desktop.ReadProgramFile("设置.ini"),
             "[输入状态]\r\n输入法=英文\r\n[监听状态]\r\n监听=静音\r\n");
-}
-
-TEST(TextToIntegerTest, TakesTheLeadingDigits) {
-  struct Case {
-    const char* text;
-    int value;
-  };
-  for (const Case& c : {Case{"10", 10}, Case{"20", 20}, Case{"1", 1}, Case{"0", 0},
-                        Case{"abc", 0}, Case{"", 0}, Case{"-5", 0}, Case{" 7", 0},
-                        Case{"12abc", 12}, Case{"2147483647", INT_MAX},
-                        Case{"99999999999", INT_MAX}}) {
-    EXPECT_EQ(TextToInteger(c.text), c.value) << c.text;
-  }
 }
 
 TEST_F(BarTest, DragAnywhereFollowsLabelPressesAndBarMoves) {

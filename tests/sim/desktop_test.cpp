@@ -164,7 +164,7 @@ TEST_F(SimDesktop, PopupAtTheMouseTakesTheScriptedChoiceBeforeItReturns) {
     events_.push_back(e);
     if (e.kind == EventKind::LeftDown) {
       first_.PopupMenuAtMouse(e.window, "菜单");
-      events_.push_back(Event{EventKind::Timer, e.window, "popup returned", 0});
+      events_.push_back(Event{EventKind::Timer, e.window, "popup returned", 0, {}});
     }
   });
   desktop_.ScriptMenuChoice("乙二");

@@ -9,7 +9,6 @@
 namespace ime::sim {
 namespace {
 
-constexpr unsigned kVkShift = 0x10, kVkCapital = 0x14, kVkBack = 0x08;
 using Kind = AppInput::Kind;
 
 class SimKeyboard : public ::testing::Test {

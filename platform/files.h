@@ -1,0 +1,28 @@
+// Files in the program's directory and the ini-file functions: the file part of
+// the platform interface. Paths are GBK texts as the system builds them:
+// directory + "\" + name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ime {
+
+class FileFacilities {
+ public:
+  virtual ~FileFacilities() = default;
+
+  // The directory of the program file, without a trailing "\".
+  virtual std::string ProgramDirectory() = 0;
+  virtual bool FileExists(std::string_view path) = 0;
+  virtual bool ReadWholeFile(std::string_view path, std::string& content) = 0;  // false: missing
+  virtual bool WriteWholeFile(std::string_view path, std::string_view content) = 0;
+
+  // GetPrivateProfileStringA / WritePrivateProfileStringA behaviour.
+  virtual std::string GetProfileString(std::string_view section, std::string_view key,
+                                       std::string_view default_value, std::string_view path) = 0;
+  virtual bool WriteProfileString(std::string_view section, std::string_view key,
+                                  std::string_view value, std::string_view path) = 0;
+};
+
+}  // namespace ime

@@ -1,0 +1,28 @@
+// Text-to-speech: the speech part of the platform interface.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace ime {
+
+// A text-to-speech voice object.
+class Voice {
+ public:
+  virtual ~Voice() = default;
+  virtual bool SelectVoice(std::string_view name) = 0;  // true when the voice was found
+  virtual void SetRate(int rate) = 0;                   // -10 .. 10
+  virtual void SetVolume(int volume) = 0;               // 0 .. 100
+  virtual void Speak(std::string_view gbk_text) = 0;
+};
+
+class SpeechFacilities {
+ public:
+  virtual ~SpeechFacilities() = default;
+
+  // A new voice object with the engine's default voice, rate and volume; null when
+  // no engine can be created.
+  virtual std::unique_ptr<Voice> CreateVoice() = 0;
+};
+
+}  // namespace ime

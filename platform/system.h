@@ -1,0 +1,37 @@
+// The process, its message loop, named kernel events, the screen and the look of
+// the controls: the system part of the platform interface.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "platform/types.h"
+
+namespace ime {
+
+class SystemFacilities {
+ public:
+  virtual ~SystemFacilities() = default;
+
+  // --- Named kernel events -------------------------------------------------------------
+  virtual KernelHandle OpenEventA(std::uint32_t desired_access, bool inherit, std::string_view name) = 0;
+  virtual KernelHandle CreateEventA(bool manual_reset, bool initial_state, std::string_view name) = 0;
+
+  // --- Message loop and process --------------------------------------------------------
+  // Runs the loop until the program is asked to quit; returns when it does.
+  virtual void RunMessageLoop() = 0;
+  // Handles the messages that are waiting now, then returns.
+  virtual void ProcessPendingMessages() = 0;
+  // The routine that ExitProcess runs before the process ends.
+  virtual void SetExitCleanup(std::function<void()> cleanup) = 0;
+  // Runs the exit clean-up, then ends the process with the code. Never returns.
+  [[noreturn]] virtual void ExitProcess(int code) = 0;
+
+  // --- Screen and look ---------------------------------------------------------------------
+  virtual int ScreenWidth() = 0;
+  virtual int ScreenHeight() = 0;
+  virtual void EnableThemedControls() = 0;
+};
+
+}  // namespace ime

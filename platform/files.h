@@ -16,7 +16,11 @@ class FileFacilities {
   virtual std::string ProgramDirectory() = 0;
   virtual bool FileExists(std::string_view path) = 0;
   virtual bool ReadWholeFile(std::string_view path, std::string& content) = 0;  // false: missing
+  // Replaces the whole content, also of an existing hidden file (which keeps its
+  // attributes).
   virtual bool WriteWholeFile(std::string_view path, std::string_view content) = 0;
+  // Gives an existing file the hidden attribute.
+  virtual bool SetFileHidden(std::string_view path) = 0;
 
   // GetPrivateProfileStringA / WritePrivateProfileStringA behaviour.
   virtual std::string GetProfileString(std::string_view section, std::string_view key,

@@ -11,6 +11,7 @@ class Voice {
  public:
   virtual ~Voice() = default;
   virtual bool SelectVoice(std::string_view name) = 0;  // true when the voice was found
+  // A value outside the range is refused and changes nothing.
   virtual void SetRate(int rate) = 0;                   // -10 .. 10
   virtual void SetVolume(int volume) = 0;               // 0 .. 100
   virtual void Speak(std::string_view gbk_text) = 0;

@@ -28,6 +28,12 @@ class SystemFacilities {
   // Runs the exit clean-up, then ends the process with the code. Never returns.
   [[noreturn]] virtual void ExitProcess(int code) = 0;
 
+  // --- Programs ----------------------------------------------------------------------------
+  // Starts the program file at `path` (a full path) and returns without waiting
+  // for it. The path is the program, whole: blanks in it never split it into a
+  // program and arguments. False when it could not be started.
+  virtual bool RunProgram(std::string_view path) = 0;
+
   // --- Screen and look ---------------------------------------------------------------------
   virtual int ScreenWidth() = 0;
   virtual int ScreenHeight() = 0;

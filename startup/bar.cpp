@@ -5,7 +5,10 @@
 #include "engine/hotkeys.h"
 #include "startup/bar_design.h"
 #include "startup/lifecycle.h"
+#include "startup/input_mode.h"
 #include "startup/settings.h"
+#include "startup/speech_switch.h"
+#include "startup/voice_package.h"
 
 namespace ime {
 namespace {
@@ -24,6 +27,13 @@ constexpr EventBinding kBarBindings[] = {
     {kProductLabel, EventKind::RightDown, ShowMainMenuOnRightButton},
     {kProductLabel, EventKind::LeftDown, ShowMainMenuOnLeftButton},
     {kModeLabel, EventKind::RightUp, ShowMainMenuAtBar},
+    {kModeLabel, EventKind::LeftDown, CycleInputMode},
+    {kSpeechLabel, EventKind::LeftDown, ToggleSpeech},
+    {kPinyinModeItem, EventKind::MenuChosen, OnPinyinModeMenuClick},
+    {kWubiModeItem, EventKind::MenuChosen, OnWubiModeMenuClick},
+    {kEnglishModeItem, EventKind::MenuChosen, OnEnglishModeMenuClick},
+    {kSpeechOnItem, EventKind::MenuChosen, OnSpeechOnMenuClick},
+    {kSpeechOffItem, EventKind::MenuChosen, OnSpeechOffMenuClick},
     {kTimer2, EventKind::Timer, OnTimer2Tick},
 };
 
@@ -56,21 +66,66 @@ void OnBarEvent(Program& program, const Event& event) { RouteEvent(program, kBar
 
 void InitializeMainBar(Program& program) {
   Platform& platform = program.platform;
-  WriteDefaultSettings(program);
-  PlaceBar(program);
-  EnsureSingleInstance(program, "Tesmoor");
-  const bool english = platform.GetCaption(program.bar, kModeLabel) == "英文";
-  for (int row = 1; row <= kHotkeyRows; ++row) {
-    if (row == kBackspaceRow && english) continue;
-    RegisterHotkeyRow(program, row);
+  Globals& globals = program.globals;
+
+  // 1. The first offer of the voice package.
+  if (VoiceInstallerExists(program) && ReadVoiceMarker(program) != kVoiceDeclinedMarker) {
+    RunVoicePackagePrompt(program);
   }
+  // 2. The settings file with its defaults.
+  WriteDefaultSettings(program);
+  // 3, 4. Speech rate and volume.
+  if (globals.speech_voice) {
+    globals.speech_voice->SetRate(SpeechRateSetting(program));
+    globals.speech_voice->SetVolume(SpeechVolumeSetting(program));
+  }
+  // 5. The themed look.
+  platform.EnableThemedControls();
+  // 6. The bar's place.
+  PlaceBar(program);
+  // 7. The start hint.
+  if (platform.GetCaption(program.bar, kCodeLabel).empty() && HintSettingOn(program)) {
+    platform.SetCaption(program.bar, kCandidateLabel, kOperationHint);
+  }
+  // 8. One copy only: a second one ends here.
+  EnsureSingleInstance(program, "Tesmoor");
+  // 9. The input mode.
+  const std::string mode = ReadSetting(program, kInputModeSection, kInputModeKey);
+  platform.SetCaption(program.bar, kModeLabel, mode);
+  platform.SetTextColour(program.bar, kModeLabel, ModeColour(mode));
+  TickModeItem(program, mode);
+  LoadModeDictionary(program, mode);
+  // 10. The speech switch and the switches of the menu.
+  platform.SetCaption(program.bar, kSpeechLabel, ReadSetting(program, kSpeechSection, kSpeechKey));
+  ShowSpeechSwitch(program);
+  platform.SetMenuChecked(program.bar, kHintItem, HintSettingOn(program));
+  platform.SetMenuChecked(program.bar, kAutoStartItem,
+                          ReadSetting(program, kAutoStartSection, kAutoStartKey) == "是");
+  // 11. The hotkeys, choosing the voice of the mode at the Backspace row.
+  const bool english = mode == kEnglishMode;
+  for (int row = 1; row <= kHotkeyRows; ++row) {
+    if (row != kBackspaceRow) {
+      RegisterHotkeyRow(program, row);
+    } else if (english) {
+      if (globals.speech_voice) globals.speech_voice->SelectVoice(kEnglishVoice);
+    } else {
+      const bool selected = globals.speech_voice && globals.speech_voice->SelectVoice(kChineseVoice);
+      if (!selected && VoiceInstallerExists(program) && RunVoicePackagePrompt(program) && globals.speech_voice) {
+        globals.speech_voice->SelectVoice(kChineseVoice);
+      }
+      RegisterHotkeyRow(program, row);
+    }
+  }
+  // 12. The tray icon.
   InstallTrayIcon(program, 0);
-  program.globals.typed_code_history.emplace_back();
+  // 13. The Wubi codes typed start with one empty entry.
+  globals.typed_code_history.emplace_back();
+  // 14. Drag-anywhere off.
   platform.SetDragAnywhere(program.bar, false);
+  // 15. From now on hotkeys reach the dispatcher.
   platform.InstallMessageCallback(
       program.bar, kWmHotkey,
-      [&program](WindowHandle window, unsigned message, std::uintptr_t wparam,
-                 std::intptr_t lparam) {
+      [&program](WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
         return OnHotkeyMessage(program, window, message, wparam, lparam);
       });
 }

@@ -1,5 +1,7 @@
 #include "startup/settings.h"
 
+#include <climits>
+
 #include "common/program.h"
 
 namespace ime {
@@ -21,6 +23,17 @@ void WriteSetting(Program& program, std::string_view section, std::string_view k
                   std::string_view value) {
   program.platform.WriteProfileString(section, key, value, SettingsPath(program));
 }
+
+int SpeechRateSetting(Program& program) {
+  return TextToInteger(ReadSetting(program, kRateSection, kRateKey)) - 10;
+}
+
+int SpeechVolumeSetting(Program& program) {
+  const long long volume = 5LL * TextToInteger(ReadSetting(program, kVolumeSection, kVolumeKey));
+  return volume > INT_MAX ? INT_MAX : static_cast<int>(volume);
+}
+
+bool HintSettingOn(Program& program) { return ReadSetting(program, kHintSection, kHintKey) == "显示"; }
 
 void WriteDefaultSettings(Program& program) {
   if (program.platform.FileExists(SettingsPath(program))) return;

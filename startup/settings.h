@@ -33,6 +33,13 @@ std::string ReadSetting(Program& program, std::string_view section, std::string_
 // Creates the file, section or key when missing; replaces an existing value.
 void WriteSetting(Program& program, std::string_view section, std::string_view key,
                   std::string_view value);
+// Engine speech rate and volume from 语速 and 音量大小 (value - 10, value × 5; a
+// volume beyond the 32-bit range saturates).
+int SpeechRateSetting(Program& program);
+int SpeechVolumeSetting(Program& program);
+// Whether 是否显示 asks for the operation hint.
+bool HintSettingOn(Program& program);
+
 // When no settings file exists, writes the six defaults in their order.
 void WriteDefaultSettings(Program& program);
 

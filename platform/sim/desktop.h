@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -298,6 +299,14 @@ class Desktop {
   bool ProgramFileExists(std::string_view name) const;
   std::string ReadProgramFile(std::string_view name) const;  // throws std::logic_error when missing
   void WriteProgramFile(std::string_view name, std::string_view content);
+  // The hidden attribute of a file (GBK path of the system): set by SetFileHidden,
+  // kept by writes, gone with the file.
+  bool IsFileHidden(std::string_view path) const;
+  // While set, every write of the program fails as in a read-only directory.
+  void SetWritesFail(bool fail) { writes_fail_ = fail; }
+  // --- Programs --------------------------------------------------------------------------
+  // The program files that RunProgram started, as given, in order.
+  const std::vector<std::string>& started_programs() const { return started_programs_; }
 
  private:
   friend class SimPlatform;
@@ -375,6 +384,9 @@ class Desktop {
   bool speech_engine_ = true;
   int voices_created_ = 0;
   std::vector<SpeechRecord> speech_log_;
+  std::set<std::string> hidden_files_;  // host paths
+  bool writes_fail_ = false;
+  std::vector<std::string> started_programs_;
 };
 
 }  // namespace ime::sim

@@ -90,7 +90,28 @@ bool SimPlatform::ReadWholeFile(std::string_view path, std::string& content) {
 
 bool SimPlatform::WriteWholeFile(std::string_view path, std::string_view content) {
   CheckRunning();
+  if (desktop_.writes_fail_) return false;
   return WriteHostFile(desktop_.HostPath(path), content);
+}
+
+bool SimPlatform::SetFileHidden(std::string_view path) {
+  CheckRunning();
+  const std::string host = desktop_.HostPath(path);
+  if (desktop_.writes_fail_ || !IsRegularFile(host)) return false;
+  desktop_.hidden_files_.insert(host);
+  return true;
+}
+
+bool Desktop::IsFileHidden(std::string_view path) const {
+  const std::string host = HostPath(path);
+  return IsRegularFile(host) && hidden_files_.count(host) != 0;
+}
+
+bool SimPlatform::RunProgram(std::string_view path) {
+  CheckRunning();
+  if (!IsRegularFile(desktop_.HostPath(path))) return false;
+  desktop_.started_programs_.emplace_back(path);
+  return true;
 }
 
 }  // namespace ime::sim

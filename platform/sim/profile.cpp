@@ -240,7 +240,7 @@ bool SimPlatform::WriteProfileString(std::string_view section_name, std::string_
                                      std::string_view value, std::string_view path) {
   CheckRunning();
   std::string host_path = desktop_.HostPath(path);
-  if (!DirectoryExists(host_path)) return false;
+  if (desktop_.writes_fail_ || !DirectoryExists(host_path)) return false;
   std::string bytes;
   Profile profile = ReadHostFile(host_path, bytes) ? Parse(bytes) : Profile{};
   std::string new_value(TrimLeft(value));

@@ -76,9 +76,15 @@ bool SapiVoice::SelectVoice(std::string_view name) {
   return selected;
 }
 
-void SapiVoice::SetRate(int rate) { voice_->SetRate(rate); }
+// A value outside SAPI's range is refused and changes nothing, as SAPI itself
+// does; a volume is never cut down to 16 bits into the range.
+void SapiVoice::SetRate(int rate) {
+  if (rate >= -10 && rate <= 10) voice_->SetRate(rate);
+}
 
-void SapiVoice::SetVolume(int volume) { voice_->SetVolume(static_cast<USHORT>(volume)); }
+void SapiVoice::SetVolume(int volume) {
+  if (volume >= 0 && volume <= 100) voice_->SetVolume(static_cast<USHORT>(volume));
+}
 
 void SapiVoice::Speak(std::string_view gbk_text) {
   const std::wstring text = Wide(gbk_text);

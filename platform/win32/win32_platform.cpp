@@ -339,10 +339,11 @@ bool Win32Platform::ReadWholeFile(std::string_view path, std::string& content) {
 
 bool Win32Platform::WriteWholeFile(std::string_view path, std::string_view content) {
   const std::string name = Text(path);
-  HANDLE file = ::CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+  // OPEN_ALWAYS, then cut: CREATE_ALWAYS refuses an existing hidden file.
+  HANDLE file = ::CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
+  bool ok = ::SetEndOfFile(file) != 0;
   std::size_t done = 0;
   while (ok && done < content.size()) {
     DWORD written = 0;

@@ -64,6 +64,8 @@ class Win32Platform final : public Platform {
   bool FileExists(std::string_view path) override;
   bool ReadWholeFile(std::string_view path, std::string& content) override;
   bool WriteWholeFile(std::string_view path, std::string_view content) override;
+  bool SetFileHidden(std::string_view path) override;
+  bool RunProgram(std::string_view path) override;
 
   std::string GetProfileString(std::string_view section, std::string_view key,
                                std::string_view default_value, std::string_view path) override;

@@ -281,6 +281,64 @@ def case_table_key_taken(s, baseline_ok):
         raise Failure("the recorder received %s for q" % leaked)
 
 
+DEFAULT_SETTINGS = ("[输入状态]\r\n输入法=五笔\r\n[监听状态]\r\n监听=发音\r\n"
+                    "[操作提示]\r\n是否显示=显示\r\n[启动]\r\n是否自动=否\r\n"
+                    "[朗读速度]\r\n语速=10\r\n[发音音量]\r\n音量大小=10\r\n").encode("gbk")
+# The bar's place on the 1280x800 desktop: left 1280 / 2 + 320, top 800 - 10 - 71.
+BAR_PLACE = (960, 719, 301, 48)
+MODE_LABEL_CENTRE = (77 + 20, 2 + 10)
+
+
+def settings_file(s):
+    # Wine keeps file names in UTF-8 on the Linux side.
+    return s.program.parent / "设置.ini"
+
+
+def case_first_start_settings_and_place(s):
+    path = settings_file(s)
+    if not path.exists():
+        raise Failure("no settings file beside the program (%s)" % sorted(
+            p.name for p in s.program.parent.iterdir()))
+    content = path.read_bytes()
+    if content != DEFAULT_SETTINGS:
+        raise Failure("the settings file holds %r, expected %r" % (content, DEFAULT_SETTINGS))
+    window, _ = s.inspect_bar()
+    if window["rect"] != BAR_PLACE:
+        raise Failure("the bar stands at %s, expected %s" % (window["rect"], BAR_PLACE))
+
+
+def mode_caption(s):
+    _, children = s.inspect_bar()
+    at = [c for c in children if c["rect"][:2] == (77, 2)]
+    return at[0]["text"] if at else None
+
+
+def case_mode_label_cycles_and_saves(s):
+    if mode_caption(s) != "五笔":
+        raise Failure("the mode label shows %r at start, expected 五笔" % mode_caption(s))
+    start = len(s.log_lines())
+    s.keys("BackSpace", "Tab")
+    lines = s.wait_log(start, ["down 09"])
+    if lines is None or "down 08" in lines[:lines.index("down 09")]:
+        raise Failure("in 五笔 Backspace reached the recorder (log: %s)" % s.log_lines()[start:])
+    left, top = BAR_PLACE[:2]
+    s.click(left + MODE_LABEL_CENTRE[0], top + MODE_LABEL_CENTRE[1])
+    deadline = time.monotonic() + 10
+    while mode_caption(s) != "英文" and time.monotonic() < deadline:
+        time.sleep(0.2)
+    if mode_caption(s) != "英文":
+        raise Failure("after a click on the mode label it shows %r, expected 英文" % mode_caption(s))
+    saved = settings_file(s).read_bytes()
+    if "输入法=英文\r\n".encode("gbk") not in saved:
+        raise Failure("the settings file does not hold the new mode: %r" % saved)
+    # The click leaves the recorder in front; in 英文 Backspace goes straight to it.
+    s.click(*RECORDER_POINT)
+    start = len(s.log_lines())
+    s.keys("BackSpace")
+    if s.wait_log(start, ["down 08"]) is None:
+        raise Failure("in 英文 Backspace did not reach the recorder (log: %s)" % s.log_lines()[start:])
+
+
 def case_second_copy(s, first):
     code = s.wine(s.program, timeout=60)
     if code is None:
@@ -308,6 +366,8 @@ CASES = [
     "bar window and its controls at their places",
     "a key outside the hotkey table reaches the focused application",
     "a key of the hotkey table is taken by the bar",
+    "a first start writes the six default settings and places the bar",
+    "a click on the mode label switches to 英文 and saves it; Backspace then reaches the application",
     "a second copy exits with code 0 and the first keeps running",
     "a close request ends the program with code 0",
 ]
@@ -386,6 +446,8 @@ def main():
             lambda: case_bar_layout(s),
             lambda: case_key_outside_table(s),
             lambda: case_table_key_taken(s, baseline_ok),
+            lambda: case_first_start_settings_and_place(s),
+            lambda: case_mode_label_cycles_and_saves(s),
             lambda: case_second_copy(s, first),
             lambda: case_close_request(s, first),
         ]

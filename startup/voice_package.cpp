@@ -1,0 +1,40 @@
+#include "startup/voice_package.h"
+
+#include "common/program.h"
+#include "startup/settings.h"
+
+namespace ime {
+namespace {
+
+constexpr const char kPromptTitle[] = "关闭";
+constexpr const char kPromptText[] =
+    "如果要使程序输入文字时有中文发音，需要安装中文男生朗读发音包，\r\n"
+    "本输入法序运行后，点击“Sorvane”标签找到语音设置说明，按提示进行设置即可发音。确认现在安装吗？";
+
+}  // namespace
+
+bool VoiceInstallerExists(Program& program) {
+  return program.platform.FileExists(ProgramFilePath(program, kVoiceInstallerFile));
+}
+
+std::string ReadVoiceMarker(Program& program) {
+  std::string content;
+  if (!program.platform.ReadWholeFile(ProgramFilePath(program, kVoiceMarkerFile), content)) content.clear();
+  return content;
+}
+
+bool RunVoicePackagePrompt(Program& program) {
+  Platform& platform = program.platform;
+  const std::string marker = ProgramFilePath(program, kVoiceMarkerFile);
+  const bool yes = platform.MessageBox(program.bar, kPromptText, kPromptTitle, kMbYesNo | kMbIconQuestion) == kIdYes;
+  if (yes) {
+    platform.WriteWholeFile(marker, kVoiceInstalledMarker);
+    platform.RunProgram(ProgramFilePath(program, kVoiceInstallerFile));
+  } else {
+    platform.WriteWholeFile(marker, kVoiceDeclinedMarker);
+  }
+  platform.SetFileHidden(marker);
+  return yes;
+}
+
+}  // namespace ime

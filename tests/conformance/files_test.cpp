@@ -1,0 +1,61 @@
+// Whole files, the hidden attribute and starting a program.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "tests/conformance/host.h"
+
+namespace ime::conformance {
+namespace {
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_ = MakeHost();
+    directory_ = host_->TempDirectory();
+  }
+  Platform& platform() { return host_->platform(); }
+  std::string Path(const std::string& name) { return host_->Join(directory_, name); }
+  std::string Read(const std::string& path) {
+    std::string content;
+    EXPECT_TRUE(platform().ReadWholeFile(path, content)) << path;
+    return content;
+  }
+
+  std::unique_ptr<Host> host_;
+  std::string directory_;
+};
+
+TEST_F(Files, WholeFilesAreReplacedAlsoWhenHidden) {
+  const std::string path = Path("\xCA\xC7\xB7\xF1.txt");  // a GBK name
+  EXPECT_FALSE(platform().FileExists(path));
+  std::string content = "stale";
+  EXPECT_FALSE(platform().ReadWholeFile(path, content));
+  EXPECT_FALSE(platform().SetFileHidden(path));  // no file yet
+
+  ASSERT_TRUE(platform().WriteWholeFile(path, "a longer first content"));
+  EXPECT_TRUE(platform().FileExists(path));
+  ASSERT_TRUE(platform().SetFileHidden(path));
+  EXPECT_TRUE(platform().FileExists(path));
+  // A shorter write replaces the whole content of the hidden file.
+  ASSERT_TRUE(platform().WriteWholeFile(path, std::string("\xD3\xEF\0x", 4)));
+  EXPECT_EQ(Read(path), std::string("\xD3\xEF\0x", 4));
+  ASSERT_TRUE(platform().WriteWholeFile(path, ""));
+  EXPECT_EQ(Read(path), "");
+}
+
+TEST_F(Files, NoFileInAMissingDirectory) {
+  const std::string path = host_->Join(Path("missing"), "f.txt");
+  EXPECT_FALSE(platform().WriteWholeFile(path, "x"));
+  EXPECT_FALSE(platform().FileExists(path));
+  EXPECT_FALSE(platform().FileExists(directory_));  // a directory is no file
+}
+
+TEST_F(Files, AMissingProgramIsNotStarted) {
+  EXPECT_FALSE(platform().RunProgram(Path("no such program.exe")));
+}
+
+}  // namespace
+}  // namespace ime::conformance

@@ -1,0 +1,150 @@
+// FindBytes: the plain substring search of the lookups, SSE2 and portable.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "engine/candidate_search.h"
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+struct Case {
+  const char* name;
+  std::string text;
+  std::string key;
+  std::size_t from;
+  std::size_t expected;
+};
+
+// Texts longer than one 64-byte round of the SSE2 search, with a match placed
+// at a given offset.
+std::string Filler(std::size_t size) { return std::string(size, 'x'); }
+
+std::string With(std::size_t size, std::size_t at, std::string_view piece) {
+  std::string text = Filler(size);
+  text.replace(at, piece.size(), piece);
+  return text;
+}
+
+const Case kCases[] = {
+    {"first occurrence", "abcabc", "bc", 0, 1},
+    {"from after the first", "abcabc", "bc", 2, 4},
+    {"from on the match", "abcabc", "bc", 4, 4},
+    {"from past the last", "abcabc", "bc", 5, npos},
+    {"at the start", "\r\na x", "\r\na ", 0, 0},
+    {"at the very end", "xx\r\nyyyy", "yyyy", 0, 4},
+    {"whole text", "abc", "abc", 0, 0},
+    {"key longer than text", "ab", "abc", 0, npos},
+    {"key longer than the rest", "abcab", "abc", 1, npos},
+    {"empty text", "", "a", 0, npos},
+    {"empty key at from", "abc", "", 2, 2},
+    {"empty key at the end", "abc", "", 3, 3},
+    {"empty key beyond", "abc", "", 4, npos},
+    {"empty key in empty text", "", "", 0, 0},
+    {"from beyond the text", "abc", "a", 7, npos},
+    {"absent", "\r\na \xB9\xA4\r\nb \xC1\xCB", "\r\nc ", 0, npos},
+    {"high bytes", "\xB9\xA4\xB8\xEA", "\xA4\xB8", 0, 1},
+    {"high bytes exact", "\xB9\xA4\xB8\xEA", "\xA4\xB9", 0, npos},
+    {"high byte not a letter", "\xE1\xE2", "\x61\x62", 0, npos},
+    {"one byte", "\r\nab", "b", 0, 3},
+    {"one high byte", "ab\xFE", "\xFE", 1, 2},
+    {"repeated bytes", "aaaaab", "aab", 0, 3},
+    {"long, at start", With(1000, 0, "\r\nzz "), "\r\nzz ", 0, 0},
+    {"long, at end", With(1000, 995, "\r\nzz "), "\r\nzz ", 0, 995},
+    {"long, across blocks", With(1000, 62, "\r\nzz "), "\r\nzz ", 0, 62},
+    {"long, across a 16 block", With(1000, 78, "\r\nzz "), "\r\nzz ", 0, 78},
+    {"long, from after", With(1000, 62, "\r\nzz ") + "\r\nzz ", "\r\nzz ", 63, 1000},
+    {"long, absent", Filler(1000), "\r\nzz ", 0, npos},
+    {"long, partial at end", Filler(1000) + "\r\nzz", "\r\nzz ", 0, npos},
+    {"long, near misses", std::string(500, 'z') + " " + std::string(500, 'z'), "zzz zzzz", 0, 497},
+};
+
+TEST(FindBytes, Table) {
+  for (const Case& c : kCases) {
+    EXPECT_EQ(ime::FindBytes(c.text, c.key, c.from), c.expected) << c.name;
+    EXPECT_EQ(ime::detail::FindBytesPortable(c.text, c.key, c.from), c.expected) << c.name;
+    EXPECT_EQ(ime::detail::FindBytesSse2(c.text, c.key, c.from), c.expected) << c.name;
+  }
+}
+
+TEST(FindBytes, DefaultStartsAtZero) { EXPECT_EQ(ime::FindBytes("xab", "ab"), 1u); }
+
+// Random texts and keys from a small alphabet with CR, LF, blank and GBK
+// bytes, against std::string_view::find.
+TEST(FindBytes, AgreesWithStringViewFind) {
+  std::mt19937 random(20240611);
+  const char alphabet[] = {'a', 'b', 'z', ' ', '\r', '\n', '\xB9', '\xA4', '\xFE'};
+  auto pick = [&](std::size_t limit) {
+    return std::uniform_int_distribution<std::size_t>(0, limit)(random);
+  };
+  auto random_text = [&](std::size_t size, std::size_t letters) {
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) text += alphabet[pick(letters - 1)];
+    return text;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const std::size_t letters = 2 + pick(sizeof alphabet - 2);
+    const std::string text = random_text(pick(round % 10 == 0 ? 600 : 150), letters);
+    std::string key;
+    if (pick(1) == 0 && !text.empty()) {
+      const std::size_t at = pick(text.size() - 1);
+      key = text.substr(at, pick(9));
+    } else {
+      key = random_text(pick(8), letters);
+    }
+    const std::size_t from = pick(text.size() + 2);
+    const std::size_t expected = std::string_view(text).find(key, from);
+    ASSERT_EQ(ime::FindBytes(text, key, from), expected)
+        << "text size " << text.size() << " key size " << key.size() << " from " << from;
+    ASSERT_EQ(ime::detail::FindBytesPortable(text, key, from), expected)
+        << "text size " << text.size() << " key size " << key.size() << " from " << from;
+    ASSERT_EQ(ime::detail::FindBytesSse2(text, key, from), expected)
+        << "text size " << text.size() << " key size " << key.size() << " from " << from;
+  }
+}
+
+// A view into a larger buffer: nothing past the view's end may match.
+TEST(FindBytes, NeverReadsPastTheView) {
+  const std::string buffer = std::string(200, 'x') + "\r\nzz ";
+  for (std::size_t size = 0; size <= 204; ++size) {
+    const std::string_view text(buffer.data(), size);
+    EXPECT_EQ(ime::FindBytes(text, "\r\nzz ", 0), npos) << size;
+    EXPECT_EQ(ime::detail::FindBytesPortable(text, "\r\nzz ", 0), npos) << size;
+    EXPECT_EQ(ime::detail::FindBytesSse2(text, "\r\nzz ", 0), npos) << size;
+  }
+  EXPECT_EQ(ime::FindBytes(std::string_view(buffer.data(), 205), "\r\nzz ", 0), 200u);
+}
+
+// The key planted right behind the view's end, one byte of it cut off, after
+// a run of the key's own rare letters (so every start is a candidate and the
+// vector loops run to the end): a start past the last possible one would
+// find it.
+TEST(FindBytes, NoStartPastTheLast) {
+  for (std::size_t size = 0; size <= 300; ++size) {
+    const std::string buffer = std::string(size, 'z') + "\r\nzz ";
+    const std::string_view text(buffer.data(), buffer.size() - 1);
+    for (std::size_t from = 0; from <= std::min<std::size_t>(size, 3); ++from) {
+      EXPECT_EQ(ime::FindBytes(text, "\r\nzz ", from), npos) << size << " " << from;
+      EXPECT_EQ(ime::detail::FindBytesSse2(text, "\r\nzz ", from), npos) << size << " " << from;
+      EXPECT_EQ(ime::detail::FindBytesPortable(text, "\r\nzz ", from), npos) << size;
+    }
+    EXPECT_EQ(ime::FindBytes(buffer, "\r\nzz ", 0), size);
+    EXPECT_EQ(ime::detail::FindBytesSse2(buffer, "\r\nzz ", 0), size);
+  }
+}
+
+TEST(SimTextWidth, SixPerSingleByteTwelvePerDoubleByte) {
+  EXPECT_EQ(ime::SimTextWidth(""), 0);
+  EXPECT_EQ(ime::SimTextWidth(" 1."), 18);
+  EXPECT_EQ(ime::SimTextWidth("\xB9\xA4"), 12);
+  EXPECT_EQ(ime::SimTextWidth(" 1.\xB9\xA4\xB8\xEA "), 48);
+  EXPECT_EQ(ime::SimTextWidth("\x81\x40"), 12);  // lead 0x81, trail 0x40
+  EXPECT_EQ(ime::SimTextWidth("\x80\x41"), 12);  // 0x80 is no lead byte
+  EXPECT_EQ(ime::SimTextWidth("a\xB9"), 12);     // a lead byte alone at the end
+}
+
+}  // namespace

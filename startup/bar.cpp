@@ -6,7 +6,7 @@
 #include "startup/bar_design.h"
 #include "startup/lifecycle.h"
 #include "startup/input_mode.h"
-#include "startup/settings.h"
+#include "common/settings.h"
 #include "startup/speech_switch.h"
 #include "startup/voice_package.h"
 

@@ -4,7 +4,7 @@
 #include "common/program.h"
 #include "data/assets.h"
 #include "engine/hotkeys.h"
-#include "startup/settings.h"
+#include "common/settings.h"
 
 namespace ime {
 namespace {

@@ -1,7 +1,5 @@
 #include "startup/lifecycle.h"
 
-#include <cstdlib>
-
 #include "common/program.h"
 #include "data/assets.h"
 
@@ -15,13 +13,6 @@ void EnsureSingleInstance(Program& program, std::string_view guard_name) {
 
 void InstallTrayIcon(Program& program, int) {
   program.platform.SetTrayIcon(program.bar, data::TrayIcon(), "Sorvane");
-}
-
-void RemoveTrayIcon(Program& program) { program.platform.RemoveTrayIcon(program.bar); }
-
-void EndProgram(Program& program) {
-  program.platform.ExitProcess(0);
-  std::abort();  // a backend's ExitProcess never returns
 }
 
 void QuitFromMainBar(Program& program) {

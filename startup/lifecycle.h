@@ -1,8 +1,10 @@
 // Start and end of the program: the single-instance guard, the tray icon and the
-// roads out.
+// bar's close request.
 #pragma once
 
 #include <string_view>
+
+#include "common/exit.h"
 
 namespace ime {
 
@@ -12,9 +14,6 @@ struct Program;
 void EnsureSingleInstance(Program& program, std::string_view guard_name);
 // Sets the bar's tray icon with the tip "Sorvane"; the mouse action is not used.
 void InstallTrayIcon(Program& program, int mouse_action);
-void RemoveTrayIcon(Program& program);
-// Runs the exit clean-up and ends the process with exit code 0. Never returns.
-[[noreturn]] void EndProgram(Program& program);
 // The bar's close request: remove the tray icon, end the program.
 [[noreturn]] void QuitFromMainBar(Program& program);
 

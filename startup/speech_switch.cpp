@@ -4,7 +4,7 @@
 
 #include "common/bar_controls.h"
 #include "common/program.h"
-#include "startup/settings.h"
+#include "common/settings.h"
 
 namespace ime {
 namespace {

@@ -1,7 +1,7 @@
 #include "startup/voice_package.h"
 
 #include "common/program.h"
-#include "startup/settings.h"
+#include "common/settings.h"
 
 namespace ime {
 namespace {

@@ -7,7 +7,7 @@
 #include "common/bar_controls.h"
 #include "data/assets.h"
 #include "engine/hotkeys.h"
-#include "startup/settings.h"
+#include "common/settings.h"
 #include "tests/behaviour/bar_fixture.h"
 #include "tests/support/gbk.h"
 

@@ -5,7 +5,7 @@
 #include "engine/hotkeys.h"
 #include "startup/bar.h"
 #include "startup/lifecycle.h"
-#include "startup/settings.h"
+#include "common/settings.h"
 #include "tests/behaviour/bar_fixture.h"
 
 namespace ime::testing {

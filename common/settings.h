@@ -1,4 +1,5 @@
-// The settings file 设置.ini in the program directory: six sections of one key each.
+// The settings file 设置.ini in the program directory: six sections of one key
+// each, read and written by every subsystem that keeps a setting.
 #pragma once
 
 #include <string>

@@ -1,6 +1,13 @@
 // A designed window as real Win32 windows: the top-level window, one child
 // window per control that has a window, popup menus, the tray icon. Internal to
-// the Windows backend.
+// the Windows backend; each concern has its own source file:
+//   window_proc.cpp   the window class, creation, the window procedure, events
+//   controls.cpp      controls by kind: creation, their procedure, colours
+//   menus.cpp         popup menus: building, ticks, tracking
+//   drag.cpp          moving a window with the mouse, holding the mouse
+//   tray.cpp          the notification-area icon
+//   canvas.cpp        the off-screen canvas and its text measure
+//   images.cpp        icons and pictures from ICO and BMP file bytes
 #pragma once
 
 #include "platform/win32/win32_api.h"
@@ -14,10 +21,24 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/win32/owned.h"
 
 namespace ime::win32 {
 
 struct WindowState;
+
+// A canvas: a memory device context with a bitmap and the canvas's font selected.
+// The objects it had first are selected back before it is deleted.
+struct Canvas {
+  Canvas() = default;
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  ~Canvas();
+  OwnedBitmap bitmap;  // released after the context (declared before it)
+  OwnedDc dc;
+  HGDIOBJ old_bitmap = nullptr;
+  HGDIOBJ old_font = nullptr;
+};
 
 struct ControlState {
   WindowState* owner = nullptr;
@@ -27,15 +48,12 @@ struct ControlState {
   Rect place;                    // as designed, inside its parent
   HWND hwnd = nullptr;           // null for windowless controls (canvas, timer, socket)
   WNDPROC original_proc = nullptr;
-  HFONT font = nullptr;
+  OwnedFont font;
   std::uint32_t text_colour = kNoColour;
   std::uint32_t back_colour = kNoColour;
-  HBRUSH back_brush = nullptr;
-  HBITMAP picture = nullptr;     // picture box
-  HDC canvas_dc = nullptr;       // canvas: memory device context
-  HBITMAP canvas_bitmap = nullptr;
-  HGDIOBJ canvas_old_bitmap = nullptr;
-  HGDIOBJ canvas_old_font = nullptr;
+  OwnedBrush back_brush;
+  OwnedBitmap picture;           // picture box
+  std::unique_ptr<Canvas> canvas;  // canvas; released before the font it holds
   std::string caption;           // caption of a windowless control
   bool visible = true;           // visibility of a windowless control
   int slider_position = 0;       // last position reported for a slider
@@ -62,30 +80,85 @@ struct WindowState {
   POINT drag_window_start{};
   POINT last_position{};
   std::vector<std::unique_ptr<ControlState>> controls;
-  std::map<std::string, HMENU, std::less<>> menus;
+  std::map<std::string, OwnedMenu, std::less<>> menus;
   std::vector<MenuItemState> menu_items;
   std::map<unsigned, MessageCallback> callbacks;
-  HICON tray_icon = nullptr;
+  OwnedIcon tray_icon;
+  std::string tray_tip;
   bool tray_added = false;
+  UINT taskbar_created = 0;      // the message Explorer sends when it (re)starts
 };
 
 // The window message that carries tray icon mouse actions.
 constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr UINT kTrayIconId = 1;
+// Control i of a design has the child-window id (and timer id) kFirstControlId + i.
+constexpr int kFirstControlId = 1000;
 
+// --- window_proc.cpp ---
 HWND CreateWindowFromDesign(const WindowDesign& design, EventHandler handler,
                             std::set<std::uintptr_t>* registry);
 // The state of a window made by CreateWindowFromDesign; null for any other handle.
 WindowState* StateOf(WindowHandle window);
-ControlState* FindControl(WindowState* state, std::string_view name);
-const MenuItemState* FindMenuItem(WindowState* state, std::string_view name);
+// The same, reporting `where` when the handle is not a live window of this program.
+WindowState* StateOrReport(WindowHandle window, const char* where);
 // Runs the window's handler. The window may be gone when this returns.
 void Dispatch(WindowState* state, EventKind kind, std::string control, int arg = 0);
+HINSTANCE Module();
+COLORREF ToColorRef(std::uint32_t colour);
+// "window 0x1234" for reports.
+std::string Describe(HWND window);
+
+// --- controls.cpp ---
+void CreateControl(WindowState& state, const ControlDesign& design, int index);
+ControlState* FindControl(WindowState* state, std::string_view name);
+// The same, reporting `where` when the window or its control is not there.
+ControlState* ControlOrReport(WindowHandle window, std::string_view name, const char* where);
+ControlState* ControlOfHandle(WindowState* state, HWND hwnd);
+// WM_CTLCOLOR*: the colours of the control that asks.
+LRESULT ControlColour(WindowState* state, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// The font of a design; null for the system font.
+OwnedFont MakeFont(const Font& font, const char* where);
+
+// --- menus.cpp ---
+// Menus: an item followed by items one level deeper opens a submenu of them.
+void CreateMenus(WindowState& state, const std::vector<MenuDesign>& menus);
+const MenuItemState* FindMenuItem(WindowState* state, std::string_view name);
+const MenuItemState* MenuItemOrReport(WindowHandle window, std::string_view name, const char* where);
 // Pops up a menu at a screen point and delivers the chosen item.
 void TrackMenu(WindowState* state, std::string_view menu, int x, int y);
-// Measures a text in a canvas's font; -1 when `control` is not a canvas.
-int MeasureText(ControlState* control, std::string_view text);
 
+// --- drag.cpp ---
+// Begins moving `window` with the mouse when its drag-anywhere is on and the
+// left button is down; `capture` then holds the mouse. True when a drag began.
+bool BeginDragIfOn(HWND window, HWND capture);
+// Follows the mouse while a drag goes on; false when none does.
+bool DragTo(HWND window);
+void EndDrag(HWND window);
+// Takes the mouse for a control while its button stays down, unless the
+// handler of the press took it (a menu) or ended the control.
+void HoldMouse(HWND control, int button);
+void ReleaseMouse(HWND control);
+
+// --- tray.cpp ---
+// The message carrying "TaskbarCreated", let through the message filter of an
+// elevated process where the system has one.
+UINT TaskbarCreatedMessage();
+void ShowTrayIcon(WindowState& state, std::string_view ico_file, std::string_view tip);
+void HideTrayIcon(WindowState& state);
+// Explorer has started again: the icon it showed is added once more.
+void RestoreTrayIcon(WindowState& state);
+
+// --- canvas.cpp ---
+// The canvas of a control, measuring in the control's font; the caller has made
+// the font, 12-pixel 宋体 when the design has none.
+std::unique_ptr<Canvas> CreateCanvas(const ControlState& control);
+// The font a canvas measures in when its design gives none.
+Font CanvasFont(const Font& designed);
+// Width of a text in the canvas's font; -1 when the measure fails.
+int MeasureText(const Canvas& canvas, std::string_view text);
+
+// --- images.cpp ---
 // An icon of about the given size from the images of an ICO file; null when the
 // bytes are not an ICO file.
 HICON IconFromIcoFile(std::string_view ico_file, int width, int height);

@@ -3,8 +3,10 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "platform/platform.h"
+#include "platform/win32/owned.h"
 
 struct ISpVoice;
 
@@ -26,8 +28,8 @@ class SapiVoice final : public Voice {
   void Speak(std::string_view gbk_text) override;  // asynchronous
 
  private:
-  explicit SapiVoice(ISpVoice* voice) : voice_(voice) {}
-  ISpVoice* voice_;
+  explicit SapiVoice(ComPtr<ISpVoice> voice);
+  ComPtr<ISpVoice> voice_;
 };
 
 }  // namespace ime::win32

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/win32/designed_window.h"
+#include "platform/win32/owned.h"
+#include "platform/win32/problem_report.h"
 #include "platform/win32/sapi_voice.h"
 
 namespace ime::win32 {
@@ -18,19 +20,18 @@ HWND Native(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 
 std::string Text(std::string_view text) { return std::string(text); }
 
-// The bar's one notification-area icon, as Shell_NotifyIconA identifies it.
-NOTIFYICONDATAA TrayIconData(WindowHandle window) {
-  NOTIFYICONDATAA data{};
-  data.cbSize = NOTIFYICONDATAA_V2_SIZE;
-  data.hWnd = Native(window);
-  data.uID = kTrayIconId;
-  return data;
+// A file handle that closes itself; null when CreateFileA failed.
+OwnedKernelHandle OpenFile(const std::string& name, DWORD access, DWORD share, DWORD disposition) {
+  HANDLE file = ::CreateFileA(name.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return OwnedKernelHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
 }
 
 }  // namespace
 
 Win32Platform::Win32Platform() {
-  com_initialised_ = SUCCEEDED(::CoInitialize(nullptr));
+  const HRESULT result = ::CoInitialize(nullptr);
+  com_initialised_ = SUCCEEDED(result);
+  if (!com_initialised_) ReportProblem("Win32Platform: CoInitialize failed (HRESULT " + std::to_string(result) + ")");
 }
 
 Win32Platform::~Win32Platform() {
@@ -47,11 +48,13 @@ WindowHandle Win32Platform::CreateDesignedWindow(const WindowDesign& design, Eve
 }
 
 void Win32Platform::DestroyWindow(WindowHandle window) {
-  if (StateOf(window) != nullptr) ::DestroyWindow(Native(window));
+  if (StateOrReport(window, "DestroyWindow") != nullptr && !::DestroyWindow(Native(window))) {
+    ReportFailedCall("DestroyWindow", "DestroyWindow");
+  }
 }
 
 void Win32Platform::SetWindowVisible(WindowHandle window, bool visible) {
-  WindowState* state = StateOf(window);
+  WindowState* state = StateOrReport(window, "SetWindowVisible");
   if (state == nullptr) return;
   state->visibility_set = true;
   const int command = !visible ? SW_HIDE : state->style == WindowStyle::Bar ? SW_SHOWNOACTIVATE : SW_SHOW;
@@ -59,29 +62,34 @@ void Win32Platform::SetWindowVisible(WindowHandle window, bool visible) {
 }
 
 bool Win32Platform::IsWindowVisible(WindowHandle window) {
-  return StateOf(window) != nullptr && ::IsWindowVisible(Native(window));
+  return StateOrReport(window, "IsWindowVisible") != nullptr && ::IsWindowVisible(Native(window));
 }
 
 Rect Win32Platform::GetWindowRect(WindowHandle window) {
   RECT rect{};
-  if (StateOf(window) == nullptr || !::GetWindowRect(Native(window), &rect)) return {};
+  if (StateOrReport(window, "GetWindowRect") == nullptr) return {};
+  if (!::GetWindowRect(Native(window), &rect)) {
+    ReportFailedCall("GetWindowRect", "GetWindowRect");
+    return {};
+  }
   return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
 void Win32Platform::MoveWindow(WindowHandle window, Rect place) {
-  if (StateOf(window) == nullptr) return;
-  ::MoveWindow(Native(window), place.left, place.top, place.width, place.height, TRUE);
+  if (StateOrReport(window, "MoveWindow") == nullptr) return;
+  if (!::MoveWindow(Native(window), place.left, place.top, place.width, place.height, TRUE)) {
+    ReportFailedCall("MoveWindow", "MoveWindow");
+  }
 }
 
 void Win32Platform::SetCaption(WindowHandle window, std::string_view control, std::string_view text) {
-  WindowState* state = StateOf(window);
-  if (state == nullptr) return;
+  if (StateOrReport(window, "SetCaption") == nullptr) return;
   const std::string caption = Text(text);
   if (control.empty()) {
     ::SetWindowTextA(Native(window), caption.c_str());
     return;
   }
-  ControlState* found = FindControl(state, control);
+  ControlState* found = ControlOrReport(window, control, "SetCaption");
   if (found == nullptr) return;
   if (found->hwnd != nullptr) {
     ::SetWindowTextA(found->hwnd, caption.c_str());
@@ -91,11 +99,10 @@ void Win32Platform::SetCaption(WindowHandle window, std::string_view control, st
 }
 
 std::string Win32Platform::GetCaption(WindowHandle window, std::string_view control) {
-  WindowState* state = StateOf(window);
-  if (state == nullptr) return {};
+  if (StateOrReport(window, "GetCaption") == nullptr) return {};
   HWND hwnd = Native(window);
   if (!control.empty()) {
-    ControlState* found = FindControl(state, control);
+    ControlState* found = ControlOrReport(window, control, "GetCaption");
     if (found == nullptr) return {};
     if (found->hwnd == nullptr) return found->caption;
     hwnd = found->hwnd;
@@ -107,19 +114,19 @@ std::string Win32Platform::GetCaption(WindowHandle window, std::string_view cont
 }
 
 void Win32Platform::SetTextColour(WindowHandle window, std::string_view control, std::uint32_t colour) {
-  ControlState* found = FindControl(StateOf(window), control);
+  ControlState* found = ControlOrReport(window, control, "SetTextColour");
   if (found == nullptr) return;
   found->text_colour = colour;
   if (found->hwnd != nullptr) ::InvalidateRect(found->hwnd, nullptr, TRUE);
 }
 
 std::uint32_t Win32Platform::GetTextColour(WindowHandle window, std::string_view control) {
-  ControlState* found = FindControl(StateOf(window), control);
+  ControlState* found = ControlOrReport(window, control, "GetTextColour");
   return found == nullptr ? kNoColour : found->text_colour;
 }
 
 void Win32Platform::SetControlVisible(WindowHandle window, std::string_view control, bool visible) {
-  ControlState* found = FindControl(StateOf(window), control);
+  ControlState* found = ControlOrReport(window, control, "SetControlVisible");
   if (found == nullptr) return;
   if (found->hwnd != nullptr) {
     ::ShowWindow(found->hwnd, visible ? SW_SHOWNA : SW_HIDE);
@@ -129,14 +136,14 @@ void Win32Platform::SetControlVisible(WindowHandle window, std::string_view cont
 }
 
 bool Win32Platform::IsControlVisible(WindowHandle window, std::string_view control) {
-  ControlState* found = FindControl(StateOf(window), control);
+  ControlState* found = ControlOrReport(window, control, "IsControlVisible");
   if (found == nullptr) return false;
   if (found->hwnd == nullptr) return found->visible;
   return (::GetWindowLongPtrA(found->hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 Rect Win32Platform::GetControlRect(WindowHandle window, std::string_view control) {
-  ControlState* found = FindControl(StateOf(window), control);
+  ControlState* found = ControlOrReport(window, control, "GetControlRect");
   if (found == nullptr) return {};
   if (found->hwnd == nullptr) return found->place;
   RECT rect{};
@@ -146,44 +153,58 @@ Rect Win32Platform::GetControlRect(WindowHandle window, std::string_view control
 }
 
 void Win32Platform::SetDragAnywhere(WindowHandle window, bool on) {
-  if (WindowState* state = StateOf(window); state != nullptr) state->drag_anywhere = on;
+  if (WindowState* state = StateOrReport(window, "SetDragAnywhere"); state != nullptr) state->drag_anywhere = on;
 }
 
 bool Win32Platform::GetDragAnywhere(WindowHandle window) {
-  WindowState* state = StateOf(window);
+  WindowState* state = StateOrReport(window, "GetDragAnywhere");
   return state != nullptr && state->drag_anywhere;
 }
 
 int Win32Platform::TextWidth(WindowHandle window, std::string_view canvas, std::string_view text) {
-  return MeasureText(FindControl(StateOf(window), canvas), text);
+  ControlState* found = ControlOrReport(window, canvas, "TextWidth");
+  if (found == nullptr) return -1;
+  if (found->kind != ControlKind::Canvas || found->canvas == nullptr) {
+    ReportProblem("TextWidth: control '" + found->name + "' is not a canvas");
+    return -1;
+  }
+  return MeasureText(*found->canvas, text);
 }
 
 // --- Menus ---------------------------------------------------------------------------------
 
 void Win32Platform::SetMenuChecked(WindowHandle window, std::string_view item, bool checked) {
-  const MenuItemState* found = FindMenuItem(StateOf(window), item);
+  const MenuItemState* found = MenuItemOrReport(window, item, "SetMenuChecked");
   if (found == nullptr) return;
-  ::CheckMenuItem(found->parent, found->position, MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
+  if (::CheckMenuItem(found->parent, found->position, MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED)) ==
+      static_cast<DWORD>(-1)) {
+    ReportProblem("SetMenuChecked: CheckMenuItem failed for '" + found->name + "'");
+  }
 }
 
 bool Win32Platform::IsMenuChecked(WindowHandle window, std::string_view item) {
-  const MenuItemState* found = FindMenuItem(StateOf(window), item);
+  const MenuItemState* found = MenuItemOrReport(window, item, "IsMenuChecked");
   if (found == nullptr) return false;
   MENUITEMINFOA info{};
   info.cbSize = sizeof info;
   info.fMask = MIIM_STATE;
-  if (!::GetMenuItemInfoA(found->parent, found->position, TRUE, &info)) return false;
+  if (!::GetMenuItemInfoA(found->parent, found->position, TRUE, &info)) {
+    ReportFailedCall("IsMenuChecked '" + found->name + "'", "GetMenuItemInfoA");
+    return false;
+  }
   return (info.fState & MFS_CHECKED) != 0;
 }
 
 void Win32Platform::PopupMenuAtMouse(WindowHandle window, std::string_view menu) {
+  WindowState* state = StateOrReport(window, "PopupMenuAtMouse");
+  if (state == nullptr) return;
   POINT cursor{};
-  ::GetCursorPos(&cursor);
-  TrackMenu(StateOf(window), menu, cursor.x, cursor.y);
+  if (!::GetCursorPos(&cursor)) ReportFailedCall("PopupMenuAtMouse", "GetCursorPos");
+  TrackMenu(state, menu, cursor.x, cursor.y);
 }
 
 void Win32Platform::PopupMenuAt(WindowHandle window, std::string_view menu, int x, int y) {
-  TrackMenu(StateOf(window), menu, x, y);
+  TrackMenu(StateOrReport(window, "PopupMenuAt"), menu, x, y);
 }
 
 // --- Message boxes ------------------------------------------------------------------------
@@ -191,53 +212,46 @@ void Win32Platform::PopupMenuAt(WindowHandle window, std::string_view menu, int 
 int Win32Platform::MessageBox(WindowHandle owner, std::string_view text, std::string_view title, unsigned style) {
   const std::string body = Text(text);
   const std::string heading = Text(title);
-  return ::MessageBoxA(Native(owner), body.c_str(), heading.empty() ? nullptr : heading.c_str(), style);
+  if (owner != WindowHandle{} && StateOrReport(owner, "MessageBox") == nullptr) owner = WindowHandle{};
+  const int answer = ::MessageBoxA(Native(owner), body.c_str(), heading.empty() ? nullptr : heading.c_str(), style);
+  if (answer == 0) ReportFailedCall("MessageBox", "MessageBoxA");
+  return answer;
 }
 
 // --- Notification-area icon -----------------------------------------------------------------
 
 void Win32Platform::SetTrayIcon(WindowHandle window, std::string_view ico_file, std::string_view tip) {
-  WindowState* state = StateOf(window);
-  if (state == nullptr) return;
-  NOTIFYICONDATAA data = TrayIconData(window);
-  data.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE;
-  data.uCallbackMessage = kTrayMessage;
-  data.hIcon = IconFromIcoFile(ico_file, ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON));
-  const std::size_t tip_bytes = std::min(tip.size(), sizeof data.szTip - 1);
-  std::memcpy(data.szTip, tip.data(), tip_bytes);
-  data.szTip[tip_bytes] = '\0';
-
-  BOOL shown = FALSE;
-  if (state->tray_added) shown = ::Shell_NotifyIconA(NIM_MODIFY, &data);
-  if (!shown) shown = ::Shell_NotifyIconA(NIM_ADD, &data);
-  HICON previous = state->tray_icon;
-  state->tray_icon = data.hIcon;
-  state->tray_added = shown != FALSE;
-  if (previous != nullptr && previous != data.hIcon) ::DestroyIcon(previous);
+  if (WindowState* state = StateOrReport(window, "SetTrayIcon"); state != nullptr) ShowTrayIcon(*state, ico_file, tip);
 }
 
 void Win32Platform::RemoveTrayIcon(WindowHandle window) {
-  WindowState* state = StateOf(window);
-  if (state == nullptr) return;
-  NOTIFYICONDATAA data = TrayIconData(window);
-  ::Shell_NotifyIconA(NIM_DELETE, &data);
-  state->tray_added = false;
-  if (state->tray_icon != nullptr) ::DestroyIcon(state->tray_icon);
-  state->tray_icon = nullptr;
+  if (WindowState* state = StateOrReport(window, "RemoveTrayIcon"); state != nullptr) HideTrayIcon(*state);
 }
 
 // --- System hotkeys and window messages -------------------------------------------------------
 
 bool Win32Platform::RegisterHotKey(WindowHandle window, int id, unsigned modifiers, unsigned virtual_key) {
-  return ::RegisterHotKey(Native(window), id, modifiers, virtual_key) != FALSE;
+  // A key that another program holds fails to register and stays dead; the user
+  // is shown nothing, the failure is reported.
+  if (StateOrReport(window, "RegisterHotKey") == nullptr) return false;
+  if (!::RegisterHotKey(Native(window), id, modifiers, virtual_key)) {
+    ReportFailedCall("RegisterHotKey id " + std::to_string(id) + " (modifiers " + std::to_string(modifiers) +
+                         ", key " + std::to_string(virtual_key) + ")",
+                     "RegisterHotKey");
+    return false;
+  }
+  return true;
 }
 
 bool Win32Platform::UnregisterHotKey(WindowHandle window, int id) {
+  if (StateOrReport(window, "UnregisterHotKey") == nullptr) return false;
   return ::UnregisterHotKey(Native(window), id) != FALSE;
 }
 
 void Win32Platform::InstallMessageCallback(WindowHandle window, unsigned message, MessageCallback callback) {
-  if (WindowState* state = StateOf(window); state != nullptr) state->callbacks[message] = std::move(callback);
+  if (WindowState* state = StateOrReport(window, "InstallMessageCallback"); state != nullptr) {
+    state->callbacks[message] = std::move(callback);
+  }
 }
 
 // --- Named kernel events -------------------------------------------------------------------------
@@ -317,22 +331,21 @@ bool Win32Platform::FileExists(std::string_view path) {
 
 bool Win32Platform::ReadWholeFile(std::string_view path, std::string& content) {
   const std::string name = Text(path);
-  HANDLE file = ::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  const OwnedKernelHandle file = OpenFile(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  if (!file) return false;
   std::string data;
   char buffer[65536];
   DWORD read = 0;
   bool ok = true;
   for (;;) {
-    if (!::ReadFile(file, buffer, sizeof buffer, &read, nullptr)) {
+    if (!::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) {
+      ReportFailedCall("ReadWholeFile", "ReadFile");
       ok = false;
       break;
     }
     if (read == 0) break;
     data.append(buffer, read);
   }
-  ::CloseHandle(file);
   if (ok) content = std::move(data);
   return ok;
 }
@@ -340,18 +353,20 @@ bool Win32Platform::ReadWholeFile(std::string_view path, std::string& content) {
 bool Win32Platform::WriteWholeFile(std::string_view path, std::string_view content) {
   const std::string name = Text(path);
   // OPEN_ALWAYS, then cut: CREATE_ALWAYS refuses an existing hidden file.
-  HANDLE file = ::CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bool ok = ::SetEndOfFile(file) != 0;
+  const OwnedKernelHandle file = OpenFile(name, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS);
+  if (!file) {
+    ReportFailedCall("WriteWholeFile", "CreateFileA");
+    return false;
+  }
+  bool ok = ::SetEndOfFile(file.get()) != 0;
   std::size_t done = 0;
   while (ok && done < content.size()) {
     DWORD written = 0;
     const auto chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 20));
-    ok = ::WriteFile(file, content.data() + done, chunk, &written, nullptr) && written == chunk;
+    ok = ::WriteFile(file.get(), content.data() + done, chunk, &written, nullptr) && written == chunk;
     done += written;
   }
-  ::CloseHandle(file);
+  if (!ok) ReportFailedCall("WriteWholeFile", "WriteFile");
   return ok;
 }
 
@@ -377,7 +392,11 @@ bool Win32Platform::WriteProfileString(std::string_view section, std::string_vie
   const std::string key_name = Text(key);
   const std::string text = Text(value);
   const std::string file = Text(path);
-  return ::WritePrivateProfileStringA(section_name.c_str(), key_name.c_str(), text.c_str(), file.c_str()) != FALSE;
+  if (!::WritePrivateProfileStringA(section_name.c_str(), key_name.c_str(), text.c_str(), file.c_str())) {
+    ReportFailedCall("WriteProfileString", "WritePrivateProfileStringA");
+    return false;
+  }
+  return true;
 }
 
 // --- Screen and look -----------------------------------------------------------------------------------

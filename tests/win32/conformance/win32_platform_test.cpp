@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/win32/designed_window.h"
+#include "platform/win32/problem_report.h"
 #include "platform/win32/win32_platform.h"
 
 namespace ime::win32 {
@@ -120,8 +121,8 @@ WindowDesign TestBar(const std::string& picture) {
   ControlDesign hidden = Control("隐藏标签", ControlKind::Label, {150, 5, 40, 20}, "x");
   hidden.visible = false;
   design.controls.push_back(hidden);
+  // As the bar's canvas: no font of its design.
   ControlDesign canvas = Control("画板", ControlKind::Canvas, {-280, -64, 120, 100});
-  canvas.font = Font{"宋体", 12, false};
   canvas.visible = false;
   design.controls.push_back(canvas);
   design.controls.push_back(Control("时钟", ControlKind::Timer, {}));
@@ -315,6 +316,9 @@ class Win32PlatformTest : public ::testing::Test {
     EXPECT_FALSE(robot.gave_up) << "the robot could not finish step " << robot.stuck_at;
   }
 
+  // The reports the test provoked, in order; the rest of the reports must be none.
+  void ExpectReports(const std::vector<std::string>& expected) { EXPECT_EQ(TakeReportedProblems(), expected); }
+
   Win32Platform platform_;
   std::vector<Event> events_;
   std::string picture_ = BmpFile(300, 60);
@@ -382,6 +386,7 @@ TEST_F(Win32PlatformTest, ControlsStandAtTheirDesignedPlaces) {
   EXPECT_EQ(platform_.GetControlRect(dialog, "组内标签"), (Rect{12, 30, 100, 20}));
   EXPECT_EQ(platform_.GetControlRect(dialog, "词语框"), (Rect{10, 140, 150, 22}));
   EXPECT_EQ(platform_.GetControlRect(bar, "没有"), Rect{});
+  ExpectReports({"GetControlRect: no control '没有' in " + Describe(reinterpret_cast<HWND>(bar))});
 }
 
 TEST_F(Win32PlatformTest, LaterControlsLieAboveEarlierOnes) {
@@ -528,6 +533,7 @@ TEST_F(Win32PlatformTest, ACloseRequestIsReportedAndTheWindowStays) {
   platform_.DestroyWindow(bar);
   EXPECT_FALSE(::IsWindow(reinterpret_cast<HWND>(bar)));
   EXPECT_FALSE(platform_.IsWindowVisible(bar));
+  ExpectReports({"IsWindowVisible: " + Describe(reinterpret_cast<HWND>(bar)) + " is not a live window of this program"});
 }
 
 TEST_F(Win32PlatformTest, AHandlerMayDestroyItsWindowDuringAnEvent) {
@@ -585,11 +591,12 @@ TEST_F(Win32PlatformTest, MenusKeepTheirDesignedTicks) {
   EXPECT_TRUE(platform_.IsMenuChecked(bar, "拼音"));
   EXPECT_FALSE(platform_.IsMenuChecked(bar, "随系统启动"));
   EXPECT_FALSE(platform_.IsMenuChecked(bar, "没有"));
+  ExpectReports({"IsMenuChecked: no menu item '没有' in " + Describe(reinterpret_cast<HWND>(bar))});
 }
 
 TEST_F(Win32PlatformTest, MenusHoldTheirItemsInOrderWithSubmenusAndSeparators) {
   const WindowHandle bar = Create(TestBar(picture_));
-  HMENU menu = StateOf(bar)->menus.at("菜单");
+  HMENU menu = StateOf(bar)->menus.at("菜单").get();
   auto caption = [](HMENU in, int position) {
     char text[64] = {};
     ::GetMenuStringA(in, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
@@ -612,7 +619,7 @@ TEST_F(Win32PlatformTest, MenusHoldTheirItemsInOrderWithSubmenusAndSeparators) {
 
 TEST_F(Win32PlatformTest, TheChosenItemOfASubmenuReachesTheHandler) {
   const WindowHandle bar = Create(TestBar(picture_));
-  HMENU menu = StateOf(bar)->menus.at("菜单");
+  HMENU menu = StateOf(bar)->menus.at("菜单").get();
   POINT corner{-1, -1};
   Robot robot;
   robot.Then([&] { corner = OpenMenuCorner(); return corner.x != -1; })
@@ -627,7 +634,7 @@ TEST_F(Win32PlatformTest, TheChosenItemOfASubmenuReachesTheHandler) {
 
 TEST_F(Win32PlatformTest, AMenuAtTheMouseOpensThereAndAChoiceOfTheTopLevelIsDelivered) {
   const WindowHandle bar = Create(TestBar(picture_));
-  HMENU menu = StateOf(bar)->menus.at("菜单");
+  HMENU menu = StateOf(bar)->menus.at("菜单").get();
   PlaceMouse({220, 180});
   POINT corner{-1, -1};
   Robot robot;
@@ -692,16 +699,61 @@ TEST_F(Win32PlatformTest, TheTrayIconReportsMouseActions) {
   ASSERT_EQ(Count(EventKind::TrayIcon), 1);
   EXPECT_EQ(events_.back().arg, WM_LBUTTONDBLCLK);
   platform_.RemoveTrayIcon(bar);
-  EXPECT_EQ(StateOf(bar)->tray_icon, nullptr);
+  EXPECT_FALSE(StateOf(bar)->tray_icon);
 }
 
-TEST_F(Win32PlatformTest, TheCanvasMeasuresTextInItsFont) {
+// Whether the notification area shows the window's icon: changing an icon that
+// is not there fails.
+bool TrayIconShown(WindowHandle window) {
+  NOTIFYICONDATAA data{};
+  data.cbSize = NOTIFYICONDATAA_V2_SIZE;
+  data.hWnd = reinterpret_cast<HWND>(window);
+  data.uID = kTrayIconId;
+  return ::Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
+}
+
+TEST_F(Win32PlatformTest, TheTrayIconIsAddedAgainWhenExplorerStartsAgain) {
   const WindowHandle bar = Create(TestBar(picture_));
-  const int single = platform_.TextWidth(bar, "画板", "ab");
-  EXPECT_EQ(platform_.TextWidth(bar, "画板", ""), 0);
-  EXPECT_GT(single, 0);
-  EXPECT_GT(platform_.TextWidth(bar, "画板", "abab"), single);
+  platform_.SetTrayIcon(bar, IcoFile({32, 16}), "Sorvane");
+  ASSERT_TRUE(TrayIconShown(bar));
+  const HICON icon = StateOf(bar)->tray_icon.get();
+  // A new Explorer shows no icon of ours until we add it again.
+  NOTIFYICONDATAA data{};
+  data.cbSize = NOTIFYICONDATAA_V2_SIZE;
+  data.hWnd = reinterpret_cast<HWND>(bar);
+  data.uID = kTrayIconId;
+  ASSERT_TRUE(::Shell_NotifyIconA(NIM_DELETE, &data));
+  ASSERT_FALSE(TrayIconShown(bar));
+  ::SendMessageA(reinterpret_cast<HWND>(bar), ::RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(TrayIconShown(bar));
+  EXPECT_EQ(StateOf(bar)->tray_icon.get(), icon);
+  EXPECT_EQ(StateOf(bar)->tray_tip, "Sorvane");
+  // Once removed, it stays away.
+  platform_.RemoveTrayIcon(bar);
+  ::SendMessageA(reinterpret_cast<HWND>(bar), ::RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+  EXPECT_FALSE(TrayIconShown(bar));
+}
+
+TEST_F(Win32PlatformTest, ACanvasWithoutAFontMeasuresIn12PixelSongti) {
+  const WindowHandle bar = Create(TestBar(picture_));
+  HDC dc = FindControl(StateOf(bar), "画板")->canvas->dc.get();
+  LOGFONTA font{};
+  ASSERT_TRUE(::GetObjectA(::GetCurrentObject(dc, OBJ_FONT), sizeof font, &font));
+  EXPECT_EQ(font.lfHeight, -12);
+  EXPECT_EQ(font.lfCharSet, GB2312_CHARSET);
+  EXPECT_EQ(font.lfWeight, FW_NORMAL);
+  EXPECT_STREQ(font.lfFaceName, "宋体");
+
+  // 6 pixels a single-byte character, 12 a double-byte one (measured under
+  // wine64 with the AR PL UMing 宋体).
+  std::string forty;
+  for (int i = 0; i < 20; ++i) forty += "中文";
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"", 0}, {"a", 6}, {"中", 12}, {"1.工 2.戈 ", 6 * 6 + 2 * 12}, {forty, 40 * 12}};
+  for (const auto& [text, width] : cases) EXPECT_EQ(platform_.TextWidth(bar, "画板", text), width) << text;
+
   EXPECT_EQ(platform_.TextWidth(bar, "标签", "ab"), -1);
+  ExpectReports({"TextWidth: control '标签' is not a canvas"});
 }
 
 TEST_F(Win32PlatformTest, AnInstalledCallbackTakesItsMessage) {

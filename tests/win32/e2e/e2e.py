@@ -339,6 +339,83 @@ def case_mode_label_cycles_and_saves(s):
         raise Failure("in 英文 Backspace did not reach the recorder (log: %s)" % s.log_lines()[start:])
 
 
+def wait_until(check, timeout=10):
+    deadline = time.monotonic() + timeout
+    while not check():
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(0.2)
+    return True
+
+
+def case_shift_hotkeys(s, hotkey_log, lines):
+    # Measured before the bar starts: a listener of ours registers Shift alone
+    # (MOD_SHIFT with virtual key 0) and the Shift key (no modifiers, VK_SHIFT).
+    # Under Wine neither fires on a bare Shift press, and the press still reaches
+    # the focused application. On Windows, MOD_SHIFT + 0 fires on a bare Shift
+    # press (the bar's "隐藏"): this case holds Wine's behaviour, not Windows'.
+    text = hotkey_log.read_text() if hotkey_log.exists() else ""
+    if "registered 29" not in text.split("\n") or "registered 60" not in text.split("\n"):
+        raise Failure("the listener could not register its hotkeys: %r" % text)
+    if "hotkey" in text:
+        raise Failure("a Shift hotkey fired under Wine: %r" % text)
+    if lines is None or "down 10" not in lines:
+        raise Failure("the bare Shift press did not reach the recorder (log: %s)" % lines)
+
+
+def case_shift_letter(s):
+    # With the bar's Shift hotkeys (rows 29 and 60) registered, Shift and a
+    # letter still type the upper-case letter.
+    start = len(s.log_lines())
+    s.click(*RECORDER_POINT)
+    s.keys("shift+q")
+    if s.wait_log(start, ["down 10", "down 51", "char 51"]) is None:
+        raise Failure("Shift+Q did not type Q (log: %s)" % s.log_lines()[start:])
+
+
+def open_main_menu(s):
+    """Clicks into the recorder, then on the bar's label 标签4, which opens 主菜单."""
+    s.click(*RECORDER_POINT)
+    if not wait_until(lambda: s.rec("--foreground", "Recorder") == 0):
+        raise Failure("the recorder is not in the foreground after a click into it")
+    inspected = s.inspect_bar()
+    if inspected is None:
+        raise Failure("no bar window")
+    left, top = inspected[0]["rect"][:2]
+    start = len(s.log_lines())
+    s.click(left + 2 + 37, top + 2 + 10)
+    if not wait_until(lambda: s.rec("--menu-open") == 0):
+        raise Failure("主菜单 did not open on a click on 标签4")
+    # The menu's owner must be in the foreground for the menu to take the keys.
+    if s.rec("--foreground", BAR_TITLE) != 0:
+        raise Failure("the bar is not in the foreground while its menu is open")
+    return start
+
+
+def menu_closed_and_recorder_back(s, start):
+    if not wait_until(lambda: s.rec("--menu-open") != 0):
+        raise Failure("主菜单 is still open")
+    if not wait_until(lambda: s.rec("--foreground", "Recorder") == 0):
+        raise Failure("the recorder did not get the foreground back after the menu closed")
+    leaked = [l for l in s.log_lines()[start:] if not l.startswith("up ")]
+    if leaked:
+        raise Failure("the recorder received %s while the menu was open" % leaked)
+
+
+def case_menu_keys(s):
+    start = open_main_menu(s)
+    # The fifth item, 随系统启动, is a plain item: Enter chooses it.
+    s.keys("Down", "Down", "Down", "Down", "Down", "Return")
+    menu_closed_and_recorder_back(s, start)
+
+
+def case_menu_click_outside(s):
+    start = open_main_menu(s)
+    s.xdotool("mousemove", "--window", s.desktop_window, *RECORDER_POINT)
+    s.xdotool("click", "1")
+    menu_closed_and_recorder_back(s, start)
+
+
 def case_second_copy(s, first):
     code = s.wine(s.program, timeout=60)
     if code is None:
@@ -368,6 +445,10 @@ CASES = [
     "a key of the hotkey table is taken by the bar",
     "a first start writes the six default settings and places the bar",
     "a click on the mode label switches to 英文 and saves it; Backspace then reaches the application",
+    "Shift hotkeys under Wine: a bare Shift fires neither (MOD_SHIFT, 0) nor (0, VK_SHIFT)",
+    "Shift and a letter type the upper-case letter while the Shift hotkeys are registered",
+    "主菜单 takes the arrow keys and Enter, and the application gets the foreground back",
+    "a click outside closes 主菜单 and the application gets the foreground back",
     "a second copy exits with code 0 and the first keeps running",
     "a close request ends the program with code 0",
 ]
@@ -428,6 +509,15 @@ def main():
                 baseline_ok = s.wait_log(start, ["down 51", "char 71", "up 51"]) is not None
                 if baseline_ok:
                     break
+            # The Shift hotkeys, registered by a listener of ours before the bar
+            # holds them; it listens for 6 s.
+            hotkey_log = work / "hotkeys.log"
+            listener = s.wine_background("hotkeys", recorder, "--hotkeys", wine_path(hotkey_log), 6)
+            wait_until(lambda: hotkey_log.exists() and "60" in hotkey_log.read_text(), timeout=30)
+            start = len(s.log_lines())
+            s.keys("shift")
+            shift_lines = s.wait_log(start, ["down 10", "up 10"])
+            listener.wait(timeout=60)
 
             first = s.wine_background("program", program, cwd=program.parent)
             if s.rec("--wait", BAR_TITLE, 60, timeout=90) != 0:
@@ -448,6 +538,10 @@ def main():
             lambda: case_table_key_taken(s, baseline_ok),
             lambda: case_first_start_settings_and_place(s),
             lambda: case_mode_label_cycles_and_saves(s),
+            lambda: case_shift_hotkeys(s, hotkey_log, shift_lines),
+            lambda: case_shift_letter(s),
+            lambda: case_menu_keys(s),
+            lambda: case_menu_click_outside(s),
             lambda: case_second_copy(s, first),
             lambda: case_close_request(s, first),
         ]

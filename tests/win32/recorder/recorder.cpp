@@ -29,6 +29,18 @@
 //   recorder.exe --close TITLE
 //       Posts WM_CLOSE to the window titled TITLE. Exit code 0, or 1 when none.
 //
+//   recorder.exe --hotkeys LOGFILE SECONDS
+//       Registers, for its thread, the hotkeys of Shift alone (MOD_SHIFT with
+//       virtual key 0, id 29) and of the Shift key (no modifiers, VK_SHIFT, id 60)
+//       and appends "registered N" (or "not registered N") per hotkey, then
+//       "hotkey N" per WM_HOTKEY received, for SECONDS seconds.
+//
+//   recorder.exe --menu-open
+//       Exit code 0 when a popup menu is shown on the screen, 1 when none is.
+//
+//   recorder.exe --foreground TITLE
+//       Exit code 0 when the foreground window is titled TITLE, 1 otherwise.
+//
 // The window is ANSI on purpose: it sees WM_CHAR bytes exactly as they were
 // posted. Arguments are read as wide text, so a title does not depend on the
 // ANSI code page (under Wine it needs a UTF-8 Linux locale to arrive intact).
@@ -219,12 +231,51 @@ int CloseWindowTitled(const wchar_t* title) {
   return PostMessageW(top, WM_CLOSE, 0, 0) ? 0 : 2;
 }
 
+int ListenForHotkeys(const wchar_t* log_path, const wchar_t* seconds_text) {
+  g_log = _wfopen(log_path, L"ab");
+  if (!g_log) return 2;
+  const struct { int id; UINT modifiers; UINT key; } hotkeys[] = {{29, MOD_SHIFT, 0}, {60, 0, VK_SHIFT}};
+  for (const auto& hotkey : hotkeys) {
+    const bool ok = RegisterHotKey(nullptr, hotkey.id, hotkey.modifiers, hotkey.key) != FALSE;
+    std::fprintf(g_log, "%s %d\n", ok ? "registered" : "not registered", hotkey.id);
+  }
+  std::fflush(g_log);
+  const DWORD limit = static_cast<DWORD>(std::wcstoul(seconds_text, nullptr, 10)) * 1000;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < limit) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_HOTKEY) {
+        std::fprintf(g_log, "hotkey %d\n", static_cast<int>(m.wParam));
+        std::fflush(g_log);
+      }
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+  }
+  for (const auto& hotkey : hotkeys) UnregisterHotKey(nullptr, hotkey.id);
+  std::fclose(g_log);
+  return 0;
+}
+
+int MenuOpen() {
+  HWND menu = FindWindowA("#32768", nullptr);
+  return menu != nullptr && IsWindowVisible(menu) ? 0 : 1;
+}
+
+int ForegroundIs(const wchar_t* title) {
+  HWND foreground = GetForegroundWindow();
+  return foreground != nullptr && foreground == FindWindowW(nullptr, title) ? 0 : 1;
+}
+
 int Usage() {
   std::fputs(
       "usage: recorder.exe LOGFILE\n"
       "       recorder.exe --inspect TITLE OUTFILE\n"
       "       recorder.exe --wait TITLE SECONDS\n"
-      "       recorder.exe --close TITLE\n",
+      "       recorder.exe --close TITLE\n"
+      "       recorder.exe --hotkeys LOGFILE SECONDS\n"
+      "       recorder.exe --menu-open\n"
+      "       recorder.exe --foreground TITLE\n",
       stderr);
   return 64;
 }
@@ -240,6 +291,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (mode == L"--inspect" && argc == 4) code = Inspect(argv[2], argv[3]);
   else if (mode == L"--wait" && argc == 4) code = WaitFor(argv[2], argv[3]);
   else if (mode == L"--close" && argc == 3) code = CloseWindowTitled(argv[2]);
+  else if (mode == L"--hotkeys" && argc == 4) code = ListenForHotkeys(argv[2], argv[3]);
+  else if (mode == L"--menu-open" && argc == 2) code = MenuOpen();
+  else if (mode == L"--foreground" && argc == 3) code = ForegroundIs(argv[2]);
   else if (argc == 2 && mode.rfind(L"--", 0) != 0) code = RunRecorder(instance, argv[1]);
   else code = Usage();
   LocalFree(argv);

@@ -1,0 +1,40 @@
+#include "platform/win32/win32_api.h"
+
+#include "platform/win32/problem_report.h"
+
+#include <utility>
+
+namespace ime::win32 {
+namespace {
+
+// The reports of the process. The backend runs on one thread; the list only
+// grows between two reads by the tests.
+std::vector<std::string>& Reported() {
+  static std::vector<std::string> reported;
+  return reported;
+}
+
+}  // namespace
+
+void ReportProblem(std::string_view text) {
+  std::string line = "Sorvane: ";
+  line += text;
+  line += '\n';
+  ::OutputDebugStringA(line.c_str());
+  Reported().emplace_back(text);
+}
+
+void ReportFailedCall(std::string_view where, std::string_view call) {
+  const DWORD error = ::GetLastError();
+  std::string text(where);
+  text += ": ";
+  text += call;
+  text += " failed (error ";
+  text += std::to_string(error);
+  text += ')';
+  ReportProblem(text);
+}
+
+std::vector<std::string> TakeReportedProblems() { return std::exchange(Reported(), {}); }
+
+}  // namespace ime::win32

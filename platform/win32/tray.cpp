@@ -1,0 +1,88 @@
+// The notification-area icon of a designed window, and putting it back when
+// Explorer starts again (the "TaskbarCreated" message).
+#include "platform/win32/win32_api.h"
+
+#include "platform/win32/designed_window.h"
+#include "platform/win32/problem_report.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ime::win32 {
+namespace {
+
+// The window's one notification-area icon, as Shell_NotifyIconA identifies it.
+NOTIFYICONDATAA TrayIconData(HWND window) {
+  NOTIFYICONDATAA data{};
+  data.cbSize = NOTIFYICONDATAA_V2_SIZE;
+  data.hWnd = window;
+  data.uID = kTrayIconId;
+  return data;
+}
+
+NOTIFYICONDATAA FullTrayIconData(HWND window, HICON icon, std::string_view tip) {
+  NOTIFYICONDATAA data = TrayIconData(window);
+  data.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE;
+  data.uCallbackMessage = kTrayMessage;
+  data.hIcon = icon;
+  const std::size_t tip_bytes = std::min(tip.size(), sizeof data.szTip - 1);
+  std::memcpy(data.szTip, tip.data(), tip_bytes);
+  data.szTip[tip_bytes] = '\0';
+  return data;
+}
+
+// ChangeWindowMessageFilter exists from Windows Vista on; on XP there is no filter.
+using ChangeWindowMessageFilterFunction = BOOL(WINAPI*)(UINT message, DWORD flag);
+constexpr DWORD kMessageFilterAdd = 1;  // MSGFLT_ADD
+
+}  // namespace
+
+UINT TaskbarCreatedMessage() {
+  const UINT message = ::RegisterWindowMessageA("TaskbarCreated");
+  if (message == 0) {
+    ReportFailedCall("CreateDesignedWindow", "RegisterWindowMessageA(\"TaskbarCreated\")");
+    return 0;
+  }
+  // An elevated process receives the message of a non-elevated Explorer only
+  // when its filter lets it through.
+  if (HMODULE user32 = ::GetModuleHandleA("user32.dll"); user32 != nullptr) {
+    const auto change_filter = reinterpret_cast<ChangeWindowMessageFilterFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(user32, "ChangeWindowMessageFilter")));
+    if (change_filter != nullptr && !change_filter(message, kMessageFilterAdd)) {
+      ReportFailedCall("CreateDesignedWindow", "ChangeWindowMessageFilter(TaskbarCreated)");
+    }
+  }
+  return message;
+}
+
+void ShowTrayIcon(WindowState& state, std::string_view ico_file, std::string_view tip) {
+  OwnedIcon icon(IconFromIcoFile(ico_file, ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)));
+  if (!icon) ReportProblem("SetTrayIcon: the icon file is no ICO file");
+  NOTIFYICONDATAA data = FullTrayIconData(state.hwnd, icon.get(), tip);
+  BOOL shown = FALSE;
+  if (state.tray_added) shown = ::Shell_NotifyIconA(NIM_MODIFY, &data);
+  if (!shown) shown = ::Shell_NotifyIconA(NIM_ADD, &data);
+  if (!shown) ReportFailedCall("SetTrayIcon", "Shell_NotifyIconA(NIM_ADD)");
+  // The icon shown before is released once the new one replaces it.
+  state.tray_icon = std::move(icon);
+  state.tray_tip = data.szTip;
+  state.tray_added = shown != FALSE;
+}
+
+void HideTrayIcon(WindowState& state) {
+  NOTIFYICONDATAA data = TrayIconData(state.hwnd);
+  if (state.tray_added && !::Shell_NotifyIconA(NIM_DELETE, &data)) {
+    ReportFailedCall("RemoveTrayIcon", "Shell_NotifyIconA(NIM_DELETE)");
+  }
+  state.tray_added = false;
+  state.tray_icon.reset();
+  state.tray_tip.clear();
+}
+
+void RestoreTrayIcon(WindowState& state) {
+  if (!state.tray_added) return;
+  NOTIFYICONDATAA data = FullTrayIconData(state.hwnd, state.tray_icon.get(), state.tray_tip);
+  if (!::Shell_NotifyIconA(NIM_ADD, &data)) ReportFailedCall("TaskbarCreated", "Shell_NotifyIconA(NIM_ADD)");
+}
+
+}  // namespace ime::win32

@@ -1,9 +1,18 @@
-// System-wide hotkeys and the keyboard: the keyboard part of the platform interface.
+// System-wide hotkeys, typing into the foreground application, key simulation
+// and key state: the keyboard part of the platform interface.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/types.h"
 
 namespace ime {
+
+// A thread id as Windows gives it. 0 is none.
+using ThreadId = std::uint32_t;
+
+// keybd_event flag: the key goes up.
+constexpr std::uint32_t kKeyEventKeyUp = 0x0002;
 
 class KeyboardFacilities {
  public:
@@ -14,6 +23,36 @@ class KeyboardFacilities {
   // (another program holds the key); the Windows backend reports that too.
   virtual bool RegisterHotKey(WindowHandle window, int id, unsigned modifiers, unsigned virtual_key) = 0;
   virtual bool UnregisterHotKey(WindowHandle window, int id) = 0;
+
+  // --- Typing into another application ---------------------------------------------
+  // The window the user works in now; 0 when there is none.
+  virtual WindowHandle GetForegroundWindow() = 0;
+  // The thread that owns a window; 0 when the handle is not a window.
+  virtual ThreadId GetWindowThreadProcessId(WindowHandle window) = 0;
+  // The program's own thread.
+  virtual ThreadId GetCurrentThreadId() = 0;
+  // Joins (attach) or parts the input state of two threads: focus, active window
+  // and key state. False when the system refuses (a thread attached to itself, a
+  // thread that does not exist).
+  virtual bool AttachThreadInput(ThreadId attach, ThreadId attach_to, bool attach_flag) = 0;
+  // The window with the keyboard focus in the calling thread's input state; 0 when
+  // none.
+  virtual WindowHandle GetFocus() = 0;
+  // Posts a message into the queue of the window's thread and returns at once.
+  // False when the handle is not a window.
+  virtual bool PostMessageA(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) = 0;
+
+  // --- Key simulation and key state ---------------------------------------------------
+  // A key goes down (flags 0) or up (kKeyEventKeyUp) as if the user pressed it;
+  // system hotkeys see it like a real key.
+  virtual void keybd_event(unsigned char virtual_key, unsigned char scan_code, std::uint32_t flags,
+                           std::uintptr_t extra_info) = 0;
+  // The key's state as the unsigned 16 bits of Windows' result: GetAsyncKeyState:
+  // 0x8000 while the key is down, bit 0 when it was pressed since the previous
+  // read (the read clears it). GetKeyState: 0x8000 while down, bit 0 while a
+  // toggle key (Caps Lock) is on.
+  virtual int GetAsyncKeyState(unsigned virtual_key) = 0;
+  virtual int GetKeyState(unsigned virtual_key) = 0;
 };
 
 }  // namespace ime

@@ -9,8 +9,10 @@
 // The facilities are declared by role, one header each; `Platform` is all of them.
 #pragma once
 
+#include "platform/encodings.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/sound.h"
 #include "platform/speech.h"
 #include "platform/system.h"
 #include "platform/types.h"
@@ -23,6 +25,8 @@ namespace ime {
 class Platform : public WindowToolkit,
                  public KeyboardFacilities,
                  public SpeechFacilities,
+                 public SoundFacilities,
+                 public EncodingFacilities,
                  public FileFacilities,
                  public SystemFacilities {};
 

@@ -3,6 +3,7 @@
 #include "common/program.h"
 #include "common/window_events.h"
 #include "engine/hotkeys.h"
+#include "engine/text_delivery.h"
 #include "startup/bar_design.h"
 #include "startup/lifecycle.h"
 #include "startup/input_mode.h"
@@ -35,6 +36,10 @@ constexpr EventBinding kBarBindings[] = {
     {kSpeechOnItem, EventKind::MenuChosen, OnSpeechOnMenuClick},
     {kSpeechOffItem, EventKind::MenuChosen, OnSpeechOffMenuClick},
     {kTimer2, EventKind::Timer, OnTimer2Tick},
+    {kStandardOutputItem, EventKind::MenuChosen, OnStandardOutputMenuClick},
+    {kTraditionalOutputItem, EventKind::MenuChosen, OnTraditionalOutputMenuClick},
+    {kBig5OutputItem, EventKind::MenuChosen, OnBig5OutputMenuClick},
+    {kShiftJisOutputItem, EventKind::MenuChosen, OnShiftJisOutputMenuClick},
 };
 
 void PlaceBar(Program& program) {

@@ -106,6 +106,7 @@ struct AppInput {
   enum class Kind { KeyDown, KeyUp, Char };
   Kind kind = Kind::Char;
   unsigned value = 0;  // virtual key, or the character byte
+  std::intptr_t lparam = 0;  // as the message carried it (the keyboard's own messages: 0)
   bool operator==(const AppInput&) const = default;
 };
 
@@ -223,6 +224,11 @@ class Desktop {
   // (the call clears that bit). GetKeyState: 0x8000 while down, | 1 toggled on.
   int AsyncKeyState(unsigned virtual_key);
   int KeyState(unsigned virtual_key) const;
+  // The user lets a held key go once the program has read its state `reads` more
+  // times with GetAsyncKeyState: a key held while the program waits for it to go
+  // up. The program reading a held key again and again with no such release to
+  // come is an error (std::logic_error), so a test never hangs.
+  void ReleaseKeyAfterReads(unsigned virtual_key, int reads);
 
   // --- Mouse (the user) ----------------------------------------------------------
   // Each action is queued; when the loop reaches it the mouse is at the centre
@@ -264,6 +270,8 @@ class Desktop {
   const std::vector<TrayIcon>& tray_icons() const { return tray_icons_; }
   const TrayIcon* FindTrayIcon(WindowHandle window) const;  // null when none
   const std::vector<SpeechRecord>& speech_log() const { return speech_log_; }
+  // The bytes of every clip the program played, in order (an empty one included).
+  const std::vector<std::string>& clips_played() const { return clips_played_; }
   const std::vector<Hotkey>& hotkeys() const { return hotkeys_; }
   const Hotkey* FindHotkey(unsigned modifiers, unsigned virtual_key) const;  // null when free
 
@@ -276,6 +284,11 @@ class Desktop {
   WindowHandle foreground() const { return foreground_; }
   void SetForeground(WindowHandle window);  // the user activates the window
   Application& CreateApplication(std::string name);  // its window becomes the foreground
+  // Threads: each process has one, each application its own. 0 for no window.
+  ThreadId ThreadOf(WindowHandle window) const;
+  static ThreadId ProcessThread(int process);
+  // Whether two threads share their input state (AttachThreadInput).
+  bool InputAttached(ThreadId a, ThreadId b) const;
 
   // --- Kernel objects --------------------------------------------------------------------
   bool NamedEventExists(std::string_view name) const;
@@ -352,6 +365,10 @@ class Desktop {
   void SendToFocus(unsigned message, unsigned value);
   void DeliverKeyMessage(Window& window, const Message& message);
 
+  // Typing and key state of a process (typing.cpp).
+  void NoteProgramKeyRead(unsigned virtual_key);
+  WindowHandle FocusHandle(const Window& window);
+
   std::string directory_;
   std::vector<std::unique_ptr<SimPlatform>> processes_;
   int running_process_ = 0;  // whose code runs now (0: the test's own)
@@ -368,6 +385,11 @@ class Desktop {
   std::array<bool, 256> key_down_{};
   std::array<bool, 256> key_toggled_{};
   std::array<bool, 256> key_pressed_since_read_{};
+  std::array<int, 256> release_after_reads_{};  // 0: no release scheduled
+  std::array<int, 256> held_key_reads_{};       // reads of a held key with no release to come
+  std::set<std::pair<ThreadId, ThreadId>> attached_inputs_;  // (smaller, larger) thread id
+  // Handles of focused controls of the processes' windows: handle -> (window, control).
+  std::map<WindowHandle, std::pair<WindowHandle, std::string>> control_handles_;
   int mouse_x_ = 0, mouse_y_ = 0;
 
   std::deque<std::string> menu_script_;
@@ -387,6 +409,7 @@ class Desktop {
   std::set<std::string> hidden_files_;  // host paths
   bool writes_fail_ = false;
   std::vector<std::string> started_programs_;
+  std::vector<std::string> clips_played_;
 };
 
 }  // namespace ime::sim

@@ -194,7 +194,7 @@ void Desktop::DeliverKeyMessage(Window& window, const Message& message) {
     AppInput::Kind kind = message.message == kWmKeyDown ? AppInput::Kind::KeyDown
                           : message.message == kWmKeyUp ? AppInput::Kind::KeyUp
                                                         : AppInput::Kind::Char;
-    window.application->Record(AppInput{kind, static_cast<unsigned>(message.wparam)});
+    window.application->Record(AppInput{kind, static_cast<unsigned>(message.wparam), message.lparam});
     return;
   }
   Control& control = window.control(message.control);

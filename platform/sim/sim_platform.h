@@ -63,6 +63,16 @@ class SimPlatform final : public Platform {
 
   bool RegisterHotKey(WindowHandle window, int id, unsigned modifiers, unsigned virtual_key) override;
   bool UnregisterHotKey(WindowHandle window, int id) override;
+  WindowHandle GetForegroundWindow() override;
+  ThreadId GetWindowThreadProcessId(WindowHandle window) override;
+  ThreadId GetCurrentThreadId() override;
+  bool AttachThreadInput(ThreadId attach, ThreadId attach_to, bool attach_flag) override;
+  WindowHandle GetFocus() override;
+  bool PostMessageA(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) override;
+  void keybd_event(unsigned char virtual_key, unsigned char scan_code, std::uint32_t flags,
+                   std::uintptr_t extra_info) override;
+  int GetAsyncKeyState(unsigned virtual_key) override;
+  int GetKeyState(unsigned virtual_key) override;
   void InstallMessageCallback(WindowHandle window, unsigned message, MessageCallback callback) override;
 
   KernelHandle OpenEventA(std::uint32_t desired_access, bool inherit, std::string_view name) override;
@@ -89,6 +99,8 @@ class SimPlatform final : public Platform {
   void EnableThemedControls() override;
 
   std::unique_ptr<Voice> CreateVoice() override;
+  bool PlayWaveClip(std::string_view riff_wave) override;
+  std::string ConvertCodePage(std::string_view text, unsigned from_code_page, unsigned to_code_page) override;
 
  private:
   friend class Desktop;

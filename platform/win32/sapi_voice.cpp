@@ -11,20 +11,13 @@
 
 #include "platform/win32/problem_report.h"
 
+#include "platform/encodings.h"
+#include "platform/win32/encodings.h"
+
 namespace ime::win32 {
 namespace {
 
-constexpr UINT kGbkCodePage = 936;
-
-std::wstring Wide(std::string_view gbk) {
-  if (gbk.empty()) return {};
-  const int length = ::MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) {
-    ::MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), static_cast<int>(gbk.size()), wide.data(), length);
-  }
-  return wide;
-}
+std::wstring Wide(std::string_view gbk) { return WideText(gbk, kCodePageGbk); }
 
 // The "Name" attribute of a voice token, or "" when it has none.
 std::wstring TokenName(ISpObjectToken* token) {

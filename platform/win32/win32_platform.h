@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/win32/clip_player.h"
 
 namespace ime::win32 {
 
@@ -50,6 +51,16 @@ class Win32Platform final : public Platform {
 
   bool RegisterHotKey(WindowHandle window, int id, unsigned modifiers, unsigned virtual_key) override;
   bool UnregisterHotKey(WindowHandle window, int id) override;
+  WindowHandle GetForegroundWindow() override;
+  ThreadId GetWindowThreadProcessId(WindowHandle window) override;
+  ThreadId GetCurrentThreadId() override;
+  bool AttachThreadInput(ThreadId attach, ThreadId attach_to, bool attach_flag) override;
+  WindowHandle GetFocus() override;
+  bool PostMessageA(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) override;
+  void keybd_event(unsigned char virtual_key, unsigned char scan_code, std::uint32_t flags,
+                   std::uintptr_t extra_info) override;
+  int GetAsyncKeyState(unsigned virtual_key) override;
+  int GetKeyState(unsigned virtual_key) override;
   void InstallMessageCallback(WindowHandle window, unsigned message, MessageCallback callback) override;
 
   KernelHandle OpenEventA(std::uint32_t desired_access, bool inherit, std::string_view name) override;
@@ -77,6 +88,8 @@ class Win32Platform final : public Platform {
   void EnableThemedControls() override;
 
   std::unique_ptr<Voice> CreateVoice() override;
+  bool PlayWaveClip(std::string_view riff_wave) override;
+  std::string ConvertCodePage(std::string_view text, unsigned from_code_page, unsigned to_code_page) override;
 
   int TextWidth(WindowHandle window, std::string_view canvas, std::string_view text) override;
 
@@ -85,6 +98,7 @@ class Win32Platform final : public Platform {
   bool com_initialised_ = false;
   // Windows created through this object that still exist (native handles).
   std::set<std::uintptr_t> windows_;
+  ClipPlayer clips_;
 };
 
 }  // namespace ime::win32

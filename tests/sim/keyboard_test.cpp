@@ -2,6 +2,7 @@
 // Shift alone, Caps Lock and the key state bits, typing into an edit box.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "platform/sim/desktop.h"
@@ -102,6 +103,49 @@ TEST_F(SimKeyboard, EditBoxTakesDoubleByteCharactersAndBackspace) {
   desktop_.RunUntilIdle();
   EXPECT_EQ(process_.GetCaption(dialog, "词语框"), "");
   EXPECT_TRUE(app_.log().empty());
+}
+
+// --- Typing from the program: whose focus a thread sees, keys the program
+// simulates, and a held key the program waits for.
+
+TEST_F(SimKeyboard, TheForegroundFocusIsSeenOnlyAfterAttachingToItsThread) {
+  const ThreadId app_thread = process_.GetWindowThreadProcessId(process_.GetForegroundWindow());
+  EXPECT_EQ(app_thread, desktop_.ThreadOf(app_.window()));
+  EXPECT_NE(app_thread, process_.GetCurrentThreadId());
+  EXPECT_EQ(process_.GetFocus(), 0u);
+  EXPECT_TRUE(process_.AttachThreadInput(app_thread, process_.GetCurrentThreadId(), true));
+  EXPECT_EQ(process_.GetFocus(), app_.window());
+  EXPECT_TRUE(process_.AttachThreadInput(app_thread, process_.GetCurrentThreadId(), false));
+  EXPECT_EQ(process_.GetFocus(), 0u);
+  EXPECT_FALSE(process_.AttachThreadInput(app_thread, 0x7777, true));  // no such thread
+}
+
+TEST_F(SimKeyboard, PostingToAWindowThatIsGoneIsAnError) {
+  EXPECT_THROW(process_.PostMessageA(0x99990, kWmChar, 'a', 1), std::logic_error);
+}
+
+TEST_F(SimKeyboard, SimulatedKeysMeetHotkeysLikeRealOnes) {
+  ASSERT_TRUE(process_.RegisterHotKey(bar_, 31, 0, kVkBack));
+  process_.keybd_event(kVkBack, 0, 0, 0);
+  process_.keybd_event(kVkBack, 0, kKeyEventKeyUp, 0);
+  ASSERT_TRUE(process_.UnregisterHotKey(bar_, 31));
+  process_.keybd_event(kVkBack, 0, 0, 0);
+  process_.keybd_event(kVkBack, 0, kKeyEventKeyUp, 0);
+  desktop_.RunUntilIdle();
+  EXPECT_EQ(hotkeys_, std::vector<int>{31});
+  EXPECT_EQ(app_.log(), (std::vector<AppInput>{{Kind::KeyUp, kVkBack},
+                                               {Kind::KeyDown, kVkBack},
+                                               {Kind::Char, 0x08},
+                                               {Kind::KeyUp, kVkBack}}));
+}
+
+TEST_F(SimKeyboard, AHeldKeyGoesUpAfterTheScheduledReads) {
+  desktop_.HoldKey(kVkCapital);
+  desktop_.ReleaseKeyAfterReads(kVkCapital, 2);
+  EXPECT_EQ(process_.GetAsyncKeyState(kVkCapital), 0x8001);
+  EXPECT_EQ(process_.GetAsyncKeyState(kVkCapital), 0x8000);
+  EXPECT_EQ(process_.GetAsyncKeyState(kVkCapital), 0);
+  EXPECT_THROW(desktop_.ReleaseKeyAfterReads(kVkCapital, 1), std::logic_error);  // not held
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+// Clip playback: the desktop records the bytes of every clip played.
+#include "platform/sim/desktop.h"
+
+namespace ime::sim {
+
+bool SimPlatform::PlayWaveClip(std::string_view riff_wave) {
+  CheckRunning();
+  desktop_.clips_played_.emplace_back(riff_wave);
+  return true;
+}
+
+}  // namespace ime::sim

@@ -1,0 +1,166 @@
+// Typing into the foreground application and the program's view of the keyboard:
+// threads and their shared input state, the focus window, posted key messages,
+// simulated keys and the key state reads.
+#include <stdexcept>
+#include <string>
+
+#include "platform/sim/desktop.h"
+#include "platform/sim/encoding.h"
+
+namespace ime::sim {
+namespace {
+
+constexpr ThreadId kProcessThreadBase = 0x1000;
+constexpr ThreadId kApplicationThreadBase = 0x2000;
+// Reads of a held key, with no release to come, after which the program is taken
+// to wait for a key that nothing will let go.
+constexpr int kHeldKeyReadLimit = 10000;
+
+std::pair<ThreadId, ThreadId> ThreadPair(ThreadId a, ThreadId b) { return a < b ? std::pair{a, b} : std::pair{b, a}; }
+
+bool IsKeyMessage(unsigned message) { return message == kWmKeyDown || message == kWmKeyUp || message == kWmChar; }
+
+}  // namespace
+
+// --- Threads ------------------------------------------------------------------------
+
+ThreadId Desktop::ProcessThread(int process) { return kProcessThreadBase + static_cast<ThreadId>(process); }
+
+ThreadId Desktop::ThreadOf(WindowHandle handle) const {
+  if (auto control = control_handles_.find(handle); control != control_handles_.end()) {
+    handle = control->second.first;
+  }
+  if (!IsWindow(handle)) return 0;
+  const Window& owner = LiveWindow(handle);
+  if (owner.application == nullptr) return ProcessThread(owner.process);
+  for (std::size_t i = 0; i < applications_.size(); ++i) {
+    if (applications_[i].get() == owner.application) return kApplicationThreadBase + static_cast<ThreadId>(i) + 1;
+  }
+  throw std::logic_error("an application window without its application");
+}
+
+bool Desktop::InputAttached(ThreadId a, ThreadId b) const { return attached_inputs_.contains(ThreadPair(a, b)); }
+
+WindowHandle Desktop::FocusHandle(const Window& window) {
+  for (const auto& [handle, control] : control_handles_) {
+    if (control.first == window.handle && control.second == window.focus) return handle;
+  }
+  window.control(window.focus);  // the focus names a control of the design
+  WindowHandle handle = next_window_;
+  next_window_ += 0x10;
+  control_handles_[handle] = {window.handle, window.focus};
+  return handle;
+}
+
+WindowHandle SimPlatform::GetForegroundWindow() {
+  CheckRunning();
+  return desktop_.IsWindow(desktop_.foreground_) ? desktop_.foreground_ : 0;
+}
+
+ThreadId SimPlatform::GetWindowThreadProcessId(WindowHandle window) {
+  CheckRunning();
+  return desktop_.ThreadOf(window);
+}
+
+ThreadId SimPlatform::GetCurrentThreadId() {
+  CheckRunning();
+  return Desktop::ProcessThread(id_);
+}
+
+bool SimPlatform::AttachThreadInput(ThreadId attach, ThreadId attach_to, bool attach_flag) {
+  CheckRunning();
+  auto exists = [this](ThreadId thread) {
+    for (WindowHandle window : desktop_.Windows()) {
+      if (desktop_.ThreadOf(window) == thread) return true;
+    }
+    return thread == GetCurrentThreadId();
+  };
+  if (attach == attach_to || !exists(attach) || !exists(attach_to)) return false;
+  if (attach_flag) {
+    desktop_.attached_inputs_.insert(ThreadPair(attach, attach_to));
+    return true;
+  }
+  return desktop_.attached_inputs_.erase(ThreadPair(attach, attach_to)) > 0;
+}
+
+// The focus lives in the input state of the foreground window's thread: a thread
+// sees it when it owns that window or shares that thread's input state.
+WindowHandle SimPlatform::GetFocus() {
+  WindowHandle foreground = GetForegroundWindow();
+  if (foreground == 0) return 0;
+  const ThreadId own = GetCurrentThreadId();
+  const ThreadId owner = desktop_.ThreadOf(foreground);
+  if (owner != own && !desktop_.InputAttached(own, owner)) return 0;
+  const Window& window = desktop_.LiveWindow(foreground);
+  if (window.application != nullptr) return foreground;  // an application's window records what it gets
+  if (window.focus.empty()) return 0;
+  return desktop_.FocusHandle(window);
+}
+
+bool SimPlatform::PostMessageA(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
+  CheckRunning();
+  Desktop::Message posted;
+  posted.kind = Desktop::Message::Kind::WindowMessage;
+  posted.window = window;
+  if (auto control = desktop_.control_handles_.find(window); control != desktop_.control_handles_.end()) {
+    posted.window = control->second.first;
+    posted.control = control->second.second;
+  }
+  const Window& target = desktop_.LiveWindow(posted.window);  // a window that is gone throws
+  if ((target.application != nullptr || !posted.control.empty()) && !IsKeyMessage(message)) {
+    throw std::logic_error("a control takes only key and character messages here: " + std::to_string(message));
+  }
+  posted.message = message;
+  posted.wparam = wparam;
+  posted.lparam = lparam;
+  desktop_.Post(std::move(posted));
+  return true;
+}
+
+// --- Simulated keys and key state ------------------------------------------------------------
+
+void SimPlatform::keybd_event(unsigned char virtual_key, unsigned char, std::uint32_t flags, std::uintptr_t) {
+  CheckRunning();
+  if ((flags & kKeyEventKeyUp) != 0) {
+    desktop_.ReleaseKey(virtual_key);
+  } else {
+    desktop_.HoldKey(virtual_key);
+  }
+}
+
+int SimPlatform::GetAsyncKeyState(unsigned virtual_key) {
+  CheckRunning();
+  const int state = desktop_.AsyncKeyState(virtual_key);
+  desktop_.NoteProgramKeyRead(virtual_key);
+  return state;
+}
+
+int SimPlatform::GetKeyState(unsigned virtual_key) {
+  CheckRunning();
+  return desktop_.KeyState(virtual_key);
+}
+
+void Desktop::ReleaseKeyAfterReads(unsigned virtual_key, int reads) {
+  if (!IsKeyDown(virtual_key)) throw std::logic_error("key " + std::to_string(virtual_key) + " is not held");
+  if (reads < 1) throw std::logic_error("a held key is let go after one read or more");
+  release_after_reads_[virtual_key] = reads;
+}
+
+void Desktop::NoteProgramKeyRead(unsigned vk) {
+  if (!key_down_[vk]) {
+    release_after_reads_[vk] = 0;
+    held_key_reads_[vk] = 0;
+    return;
+  }
+  if (release_after_reads_[vk] > 0) {
+    if (--release_after_reads_[vk] == 0) ReleaseKey(vk);
+    return;
+  }
+  if (++held_key_reads_[vk] > kHeldKeyReadLimit) {
+    held_key_reads_[vk] = 0;
+    throw std::logic_error("the program waits for key " + std::to_string(vk) +
+                           " to go up, and nothing will release it (Desktop::ReleaseKeyAfterReads)");
+  }
+}
+
+}  // namespace ime::sim

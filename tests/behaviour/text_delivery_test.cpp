@@ -1,0 +1,137 @@
+// Typing into the focused control of the foreground application in the output
+// encoding ticked in 文字输出(&O), and the four items that move the tick.
+#include <string>
+#include <vector>
+
+#include "engine/text_delivery.h"
+#include "platform/sim/encoding.h"
+#include "tests/behaviour/bar_fixture.h"
+#include "tests/support/gbk.h"
+
+namespace ime::testing {
+namespace {
+
+using Kind = sim::AppInput::Kind;
+
+const char* const kItems[] = {kStandardOutputItem, kTraditionalOutputItem, kBig5OutputItem, kShiftJisOutputItem};
+
+class TextDelivery : public BarTest {
+ protected:
+  // The user chooses an item of 主菜单 from the product label's pop-up.
+  void Choose(const char* item) {
+    desktop.ScriptMenuChoice(item);
+    desktop.LeftPress(copy_.bar(), kProductLabel);
+    desktop.RunUntilIdle();
+  }
+
+  std::vector<std::string> Ticked() {
+    std::vector<std::string> ticked;
+    for (const char* item : kItems) {
+      if (desktop.window(copy_.bar()).menu_item(item).checked) ticked.push_back(item);
+    }
+    return ticked;
+  }
+
+  // Sends the text as the program does and lets the messages arrive; returns the
+  // caller's variable afterwards.
+  std::string Send(std::string text) {
+    desktop.RunInProcess(*copy_.platform, [&] { SendTextToFocus(*copy_.program, text); });
+    desktop.RunUntilIdle();
+    return text;
+  }
+
+  Copy& copy_ = Launch();
+  sim::Application& app_ = desktop.CreateApplication("记事本");
+};
+
+TEST_F(TextDelivery, EachItemTicksItselfAloneAndStandardIsTickedAtStart) {
+  EXPECT_EQ(Ticked(), std::vector<std::string>{kStandardOutputItem});
+  const std::vector<const char*> choices = {kShiftJisOutputItem, kBig5OutputItem, kBig5OutputItem,
+                                            kTraditionalOutputItem, kStandardOutputItem, kStandardOutputItem};
+  for (const char* item : choices) {
+    SCOPED_TRACE(item);
+    Choose(item);
+    EXPECT_EQ(Ticked(), std::vector<std::string>{item});
+  }
+}
+
+TEST_F(TextDelivery, TextGoesOutInTheTickedEncodingAndReplacesTheCallersText) {
+  struct Case {
+    const char* item;
+    std::string text;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {kStandardOutputItem, "\xD6\xD0", "\xD6\xD0"},      // 中
+      {kTraditionalOutputItem, "\xD6\xD0", "\xD6\xD0"},   // 中 has no other form
+      {kBig5OutputItem, "\xD6\xD0", "\xA4\xA4"},
+      {kShiftJisOutputItem, "\xD6\xD0", "\x92\x86"},
+      {kTraditionalOutputItem, "\xB9\xFA", "\x87\xF8"},   // 国 as 國
+      {kBig5OutputItem, "\xA3\xBD", "\xA1\xD7"},          // ＝
+      {kStandardOutputItem, "a1+. ", "a1+. "},
+      {kTraditionalOutputItem, "a1+. ", "a1+. "},
+      {kBig5OutputItem, "a1+. ", "a1+. "},
+      {kShiftJisOutputItem, "a1+. ", "a1+. "},
+      {kBig5OutputItem, "\xD5\xE2\xC3\xC7", "??"},        // 这们: no BIG5 form
+      {kShiftJisOutputItem, "\xD5\xE2\xC3\xC7", "??"},    // nor a Shift-JIS one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.item << " " << sim::Readable(c.text));
+    Choose(c.item);
+    app_.ClearLog();
+    EXPECT_EQ(Send(c.text), c.typed);
+    EXPECT_EQ(app_.typed(), c.typed);
+  }
+}
+
+TEST_F(TextDelivery, EachByteIsOneCharacterMessageWithLparamOneInOrder) {
+  Send(Gbk(u8"中a"));
+  EXPECT_EQ(app_.log(), (std::vector<sim::AppInput>{{Kind::Char, 0xD6, 1}, {Kind::Char, 0xD0, 1}, {Kind::Char, 'a', 1}}));
+}
+
+TEST_F(TextDelivery, TextGoesToWhicheverApplicationIsInFrontAndTheAttachmentsStay) {
+  sim::Application& other = desktop.CreateApplication("写字板");
+  Send("1");
+  desktop.SetForeground(app_.window());
+  Send("2");
+  EXPECT_EQ(other.typed(), "1");
+  EXPECT_EQ(app_.typed(), "2");
+  const ThreadId own = sim::Desktop::ProcessThread(copy_.platform->id());
+  EXPECT_TRUE(desktop.InputAttached(own, desktop.ThreadOf(app_.window())));
+  EXPECT_TRUE(desktop.InputAttached(own, desktop.ThreadOf(other.window())));
+}
+
+TEST_F(TextDelivery, EmptyTextSendsNothingButStillAttaches) {
+  Send("");
+  EXPECT_TRUE(app_.log().empty());
+  EXPECT_TRUE(desktop.InputAttached(sim::Desktop::ProcessThread(copy_.platform->id()), desktop.ThreadOf(app_.window())));
+}
+
+TEST_F(TextDelivery, OwnWindowInFrontGetsTheTextInItsFocusedEditBox) {
+  WindowDesign design;
+  design.name = "词窗";
+  design.caption = design.name;
+  design.place = Rect{10, 10, 200, 80};
+  ControlDesign box;
+  box.name = "词语框";
+  box.kind = ControlKind::Edit;
+  box.place = Rect{5, 5, 150, 20};
+  design.controls.push_back(box);
+  desktop.RunInProcess(*copy_.platform, [&] { copy_.platform->CreateDesignedWindow(design, nullptr); });
+  ASSERT_EQ(desktop.foreground(), desktop.FindWindow("词窗"));
+
+  Send(Gbk(u8"中国"));
+  EXPECT_EQ(desktop.window(desktop.foreground()).control("词语框").caption, Gbk(u8"中国"));
+  EXPECT_TRUE(app_.log().empty());
+}
+
+TEST_F(BarTest, WithNoWindowInFrontTheBytesAreLost) {
+  Copy& copy = Launch();
+  ASSERT_EQ(desktop.foreground(), 0u);
+  std::string text = "a";
+  EXPECT_TRUE(desktop.RunInProcess(*copy.platform, [&] { SendTextToFocus(*copy.program, text); }));
+  EXPECT_FALSE(desktop.HasPendingMessages());
+}
+
+}  // namespace
+}  // namespace ime::testing

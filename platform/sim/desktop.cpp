@@ -2,11 +2,8 @@
 // of a process, activation. The facilities live in their own files.
 #include "platform/sim/desktop.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 
 #include "platform/sim/encoding.h"
@@ -35,17 +32,6 @@ class RunningProcess {
 
 }  // namespace
 
-Desktop::Desktop() {
-  char pattern[] = "/tmp/imesim-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a program directory under /tmp");
-  directory_ = pattern;
-}
-
-Desktop::~Desktop() {
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
-}
-
 // --- Processes -----------------------------------------------------------------
 
 SimPlatform& Desktop::NewProcess() {
@@ -72,18 +58,8 @@ bool Desktop::RunInProcess(SimPlatform& process, const std::function<void()>& fn
   return true;
 }
 
-void Desktop::EndProcess(SimPlatform& process, int code) {
-  process.exited_ = true;
-  process.exit_code_ = code;
-  for (auto& [handle, window] : windows_) {
-    if (window->process == process.id() && !window->destroyed) DestroyWindowState(*window);
-  }
-  for (const auto& [handle, name] : process.kernel_handles_) {
-    if (name.empty()) continue;
-    auto it = named_events_.find(name);
-    if (it != named_events_.end() && --it->second == 0) named_events_.erase(it);
-  }
-  process.kernel_handles_.clear();
+void Desktop::DestroyWindowsOf(int process) {
+  for (WindowHandle handle : windows_.LiveHandles(process)) DestroyWindow(windows_.Live(handle));
 }
 
 // --- The loop --------------------------------------------------------------------
@@ -92,12 +68,11 @@ void Desktop::Post(Message message) { queue_.push_back(std::move(message)); }
 
 bool Desktop::TakeMessage(int process, Message& message) {
   for (auto it = queue_.begin(); it != queue_.end();) {
-    auto window = windows_.find(it->window);
-    if (window == windows_.end() || window->second->destroyed) {
+    if (!windows_.IsLive(it->window)) {
       it = queue_.erase(it);  // the window is gone: so is its message
       continue;
     }
-    if (process == 0 || window->second->process == process) {
+    if (process == 0 || windows_.Live(it->window).process == process) {
       message = std::move(*it);
       queue_.erase(it);
       return true;
@@ -112,15 +87,19 @@ bool Desktop::HasPendingMessages() const {
 }
 
 void Desktop::RunUntilIdle() {
-  RunningProcess running(running_process_, 0);
+  RunLoop(0, 0, [] { return false; });
+}
+
+void Desktop::RunLoop(int caller, int process, const std::function<bool()>& stop) {
+  RunningProcess running(running_process_, caller);
   Message message;
-  while (TakeMessage(0, message)) Dispatch(message);
+  while (!stop() && TakeMessage(process, message)) Dispatch(message);
 }
 
 void Desktop::Dispatch(const Message& message) {
   if (!IsWindow(message.window)) return;
   int caller = running_process_;
-  RunningProcess running(running_process_, LiveWindow(message.window).process);
+  RunningProcess running(running_process_, windows_.Live(message.window).process);
   try {
     Deliver(message);
   } catch (const ProcessExited& exited) {
@@ -131,14 +110,14 @@ void Desktop::Dispatch(const Message& message) {
 }
 
 void Desktop::Deliver(const Message& message) {
-  Window& window = LiveWindow(message.window);
+  Window& window = windows_.Live(message.window);
   switch (message.kind) {
     case Message::Kind::Event: {
       if (message.set_mouse) {
         PutMouseOn(window, message.control);
         EventKind kind = message.event.kind;
         bool press = kind == EventKind::LeftDown || kind == EventKind::RightDown || kind == EventKind::Click;
-        if (press && window.design.style == WindowStyle::Dialog) Activate(window.handle);
+        if (press && window.design.style == WindowStyle::Dialog) windows_.Activate(window.handle);
       }
       EventHandler handler = window.handler;
       if (handler) handler(message.event);
@@ -158,96 +137,51 @@ void Desktop::Deliver(const Message& message) {
       DeliverDragMove(window, message);
       return;
     case Message::Kind::UserMove:
-      MoveWindowTo(window, Rect{message.dx, message.dy, window.place.width, window.place.height});
+      MoveWindow(window, Rect{message.dx, message.dy, window.place.width, window.place.height});
       return;
   }
 }
 
 // --- Windows --------------------------------------------------------------------------
 
-Window& Desktop::LiveWindow(WindowHandle handle) {
-  return const_cast<Window&>(static_cast<const Desktop*>(this)->LiveWindow(handle));
-}
-
-const Window& Desktop::LiveWindow(WindowHandle handle) const {
-  auto it = windows_.find(handle);
-  if (it == windows_.end() || it->second->destroyed) {
-    throw std::logic_error("no window " + HandleText(handle));
-  }
-  return *it->second;
-}
-
-const Window& Desktop::window(WindowHandle handle) const {
-  auto it = windows_.find(handle);
-  if (it == windows_.end()) throw std::logic_error("no window " + HandleText(handle));
-  return *it->second;
-}
-
-bool Desktop::IsWindow(WindowHandle handle) const {
-  auto it = windows_.find(handle);
-  return it != windows_.end() && !it->second->destroyed;
-}
-
-WindowHandle Desktop::FindWindow(std::string_view design_name) const {
-  for (const auto& [handle, window] : windows_) {
-    if (!window->destroyed && window->design.name == design_name) return handle;
-  }
-  return 0;
-}
-
-std::vector<WindowHandle> Desktop::Windows() const {
-  std::vector<WindowHandle> live;
-  for (const auto& [handle, window] : windows_) {
-    if (!window->destroyed) live.push_back(handle);
-  }
-  return live;
-}
-
-void Desktop::DestroyWindowState(Window& window) {
+void Desktop::DestroyWindow(Window& window) {
   window.destroyed = true;
   window.visible = false;
-  std::erase_if(hotkeys_, [&](const Hotkey& h) { return h.window == window.handle; });
-  for (TrayIcon& icon : tray_icons_) {
-    if (icon.window == window.handle) icon.orphaned = true;
-  }
-  ForgetActivation(window.handle);
+  keyboard_.DropWindow(window.handle);
+  tray_.Orphan(window.handle);
+  windows_.Deactivate(window.handle);
   window.handler = nullptr;
   window.callbacks.clear();
 }
 
-void Desktop::Activate(WindowHandle handle) {
-  std::erase(activation_order_, handle);
-  activation_order_.push_back(handle);
-  foreground_ = handle;
-}
-
-void Desktop::ForgetActivation(WindowHandle handle) {
-  std::erase(activation_order_, handle);
-  if (foreground_ != handle) return;
-  foreground_ = 0;
-  for (auto it = activation_order_.rbegin(); it != activation_order_.rend(); ++it) {
-    if (IsWindow(*it) && window(*it).visible) {
-      foreground_ = *it;
-      return;
-    }
-  }
-}
-
 void Desktop::SetForeground(WindowHandle handle) {
-  const Window& target = LiveWindow(handle);
+  const Window& target = windows_.Live(handle);
   if (target.design.style == WindowStyle::Bar && target.application == nullptr) {
     throw std::logic_error("a bar window never takes the foreground: " + Readable(target.design.name));
   }
   if (!target.visible) throw std::logic_error("a hidden window cannot take the foreground: " + Readable(target.design.name));
-  Activate(handle);
+  windows_.Activate(handle);
 }
 
-Application& Desktop::CreateApplication(std::string name) {
-  WindowHandle handle = next_window_;
-  next_window_ += 0x10;
-  applications_.push_back(std::make_unique<Application>(name, handle));
+// --- The window model ------------------------------------------------------------------
+
+Window& WindowModel::Add(std::unique_ptr<Window> window) {
+  window->handle = next_handle_;
+  next_handle_ += 0x10;
+  Window& added = *window;
+  windows_[added.handle] = std::move(window);
+  return added;
+}
+
+int WindowModel::ApplicationNumber(const Application* application) const {
+  for (std::size_t i = 0; i < applications_.size(); ++i) {
+    if (applications_[i].get() == application) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+Application& WindowModel::AddApplication(std::string name) {
   auto window = std::make_unique<Window>();
-  window->handle = handle;
   window->process = 0;
   window->design.name = name;
   window->design.caption = name;
@@ -255,10 +189,67 @@ Application& Desktop::CreateApplication(std::string name) {
   window->caption = name;
   window->place = Rect{100, 100, 400, 300};
   window->visible = true;
-  window->application = applications_.back().get();
-  windows_[handle] = std::move(window);
-  Activate(handle);
+  Window& added = Add(std::move(window));
+  applications_.push_back(std::make_unique<Application>(std::move(name), added.handle));
+  added.application = applications_.back().get();
+  Activate(added.handle);
   return *applications_.back();
+}
+
+const Window& WindowModel::Get(WindowHandle handle) const {
+  auto it = windows_.find(handle);
+  if (it == windows_.end()) throw std::logic_error("no window " + HandleText(handle));
+  return *it->second;
+}
+
+Window& WindowModel::Live(WindowHandle handle) {
+  return const_cast<Window&>(static_cast<const WindowModel*>(this)->Live(handle));
+}
+
+const Window& WindowModel::Live(WindowHandle handle) const {
+  const Window& window = Get(handle);
+  if (window.destroyed) throw std::logic_error("no window " + HandleText(handle));
+  return window;
+}
+
+bool WindowModel::IsLive(WindowHandle handle) const {
+  auto it = windows_.find(handle);
+  return it != windows_.end() && !it->second->destroyed;
+}
+
+WindowHandle WindowModel::Find(std::string_view design_name, int process) const {
+  for (const auto& [handle, window] : windows_) {
+    if (!window->destroyed && (process < 0 || window->process == process) && window->design.name == design_name) {
+      return handle;
+    }
+  }
+  return 0;
+}
+
+std::vector<WindowHandle> WindowModel::LiveHandles(int process) const {
+  std::vector<WindowHandle> live;
+  for (const auto& [handle, window] : windows_) {
+    if (!window->destroyed && (process < 0 || window->process == process)) live.push_back(handle);
+  }
+  return live;
+}
+
+void WindowModel::Activate(WindowHandle handle) {
+  std::erase(activation_order_, handle);
+  activation_order_.push_back(handle);
+  foreground_ = handle;
+}
+
+void WindowModel::Deactivate(WindowHandle handle) {
+  std::erase(activation_order_, handle);
+  if (foreground_ != handle) return;
+  foreground_ = 0;
+  for (auto it = activation_order_.rbegin(); it != activation_order_.rend(); ++it) {
+    if (IsLive(*it) && Get(*it).visible) {
+      foreground_ = *it;
+      return;
+    }
+  }
 }
 
 std::vector<unsigned> Application::key_downs() const {
@@ -286,25 +277,18 @@ void Desktop::SetScreenSize(int width, int height) {
   screen_height_ = height;
 }
 
-void Desktop::SetInstalledVoices(std::vector<std::string> names) { voices_ = std::move(names); }
-
-void Desktop::SetSpeechEngineAvailable(bool available) { speech_engine_ = available; }
 
 // --- The process's loop and end ------------------------------------------------------------
 
 void SimPlatform::RunMessageLoop() {
   CheckRunning();
-  RunningProcess running(desktop_.running_process_, id_);
-  Desktop::Message message;
-  while (!quit_posted_ && desktop_.TakeMessage(0, message)) desktop_.Dispatch(message);
+  desktop_.RunLoop(id_, 0, [this] { return quit_posted_; });
   quit_posted_ = false;
 }
 
 void SimPlatform::ProcessPendingMessages() {
   CheckRunning();
-  RunningProcess running(desktop_.running_process_, id_);
-  Desktop::Message message;
-  while (desktop_.TakeMessage(id_, message)) desktop_.Dispatch(message);
+  desktop_.RunLoop(id_, id_, [] { return false; });
 }
 
 void SimPlatform::SetExitCleanup(std::function<void()> cleanup) {
@@ -322,7 +306,13 @@ void SimPlatform::ExitProcess(int code) {
       cleanup();
     }
   }
-  if (!exited_) desktop_.EndProcess(*this, code);
+  if (!exited_) {
+    exited_ = true;
+    exit_code_ = code;
+    desktop_.DestroyWindowsOf(id_);
+    for (const auto& [handle, name] : kernel_handles_) desktop_.kernel().Close(name);
+    kernel_handles_.clear();
+  }
   throw ProcessExited{code, id_};
 }
 
@@ -332,7 +322,7 @@ void SimPlatform::CheckRunning() const {
 
 Window& SimPlatform::Own(WindowHandle handle) {
   CheckRunning();
-  Window& window = desktop_.LiveWindow(handle);
+  Window& window = desktop_.windows().Live(handle);
   if (window.process != id_) {
     throw std::logic_error("window " + HandleText(handle) + " is not a window of process " + std::to_string(id_));
   }
@@ -340,14 +330,11 @@ Window& SimPlatform::Own(WindowHandle handle) {
 }
 
 WindowHandle SimPlatform::FindWindow(std::string_view design_name) const {
-  for (const auto& [handle, window] : desktop_.windows_) {
-    if (!window->destroyed && window->process == id_ && window->design.name == design_name) return handle;
-  }
-  return 0;
+  return desktop_.windows().Find(design_name, id_);
 }
 
-int SimPlatform::ScreenWidth() { return desktop_.screen_width_; }
-int SimPlatform::ScreenHeight() { return desktop_.screen_height_; }
+int SimPlatform::ScreenWidth() { return desktop_.screen_width(); }
+int SimPlatform::ScreenHeight() { return desktop_.screen_height(); }
 
 void SimPlatform::EnableThemedControls() {
   CheckRunning();

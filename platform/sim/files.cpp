@@ -1,7 +1,9 @@
 // Files: real files under the desktop's program directory. The system's paths
 // are GBK texts with "\" separators; the host's are UTF-8 with "/".
+#include <stdlib.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -32,7 +34,18 @@ bool WriteHostFile(const std::string& host_path, std::string_view content) {
   return static_cast<bool>(out.flush());
 }
 
-std::string Desktop::HostPath(std::string_view path) const {
+FileSystem::FileSystem() {
+  char pattern[] = "/tmp/imesim-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a program directory under /tmp");
+  directory_ = pattern;
+}
+
+FileSystem::~FileSystem() {
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+std::string FileSystem::HostPath(std::string_view path) const {
   std::string mapped;
   for (std::size_t i = 0; i < path.size();) {
     std::size_t n = GbkCharLength(path, i);  // a trail byte may be 0x5C, which is no separator
@@ -47,7 +60,7 @@ std::string Desktop::HostPath(std::string_view path) const {
   return host;
 }
 
-std::string Desktop::ProgramFilePath(std::string_view name) const {
+std::string FileSystem::ProgramFilePath(std::string_view name) const {
   std::string path = directory_;
   for (char& c : path) {
     if (c == '/') c = '\\';
@@ -55,9 +68,9 @@ std::string Desktop::ProgramFilePath(std::string_view name) const {
   return path + "\\" + std::string(name);
 }
 
-bool Desktop::ProgramFileExists(std::string_view name) const { return IsRegularFile(HostPath(ProgramFilePath(name))); }
+bool FileSystem::ProgramFileExists(std::string_view name) const { return IsRegularFile(HostPath(ProgramFilePath(name))); }
 
-std::string Desktop::ReadProgramFile(std::string_view name) const {
+std::string FileSystem::ReadProgramFile(std::string_view name) const {
   std::string content;
   if (!ReadHostFile(HostPath(ProgramFilePath(name)), content)) {
     throw std::logic_error("no file in the program directory: " + Readable(name));
@@ -65,52 +78,56 @@ std::string Desktop::ReadProgramFile(std::string_view name) const {
   return content;
 }
 
-void Desktop::WriteProgramFile(std::string_view name, std::string_view content) {
+void FileSystem::WriteProgramFile(std::string_view name, std::string_view content) {
   if (!WriteHostFile(HostPath(ProgramFilePath(name)), content)) {
     throw std::logic_error("cannot write into the program directory: " + Readable(name));
   }
 }
 
+bool FileSystem::IsHidden(std::string_view path) const {
+  const std::string host = HostPath(path);
+  return IsRegularFile(host) && hidden_.contains(host);
+}
+
+bool FileSystem::Hide(std::string_view path) {
+  const std::string host = HostPath(path);
+  if (writes_fail_ || !IsRegularFile(host)) return false;
+  hidden_.insert(host);
+  return true;
+}
+
 std::string SimPlatform::ProgramDirectory() {
   CheckRunning();
-  std::string path = desktop_.ProgramFilePath("");
+  std::string path = desktop_.files().ProgramFilePath("");
   path.pop_back();  // no trailing "\"
   return path;
 }
 
 bool SimPlatform::FileExists(std::string_view path) {
   CheckRunning();
-  return IsRegularFile(desktop_.HostPath(path));
+  return IsRegularFile(desktop_.files().HostPath(path));
 }
 
 bool SimPlatform::ReadWholeFile(std::string_view path, std::string& content) {
   CheckRunning();
-  return ReadHostFile(desktop_.HostPath(path), content);
+  return ReadHostFile(desktop_.files().HostPath(path), content);
 }
 
 bool SimPlatform::WriteWholeFile(std::string_view path, std::string_view content) {
   CheckRunning();
-  if (desktop_.writes_fail_) return false;
-  return WriteHostFile(desktop_.HostPath(path), content);
+  if (desktop_.files().writes_fail()) return false;
+  return WriteHostFile(desktop_.files().HostPath(path), content);
 }
 
 bool SimPlatform::SetFileHidden(std::string_view path) {
   CheckRunning();
-  const std::string host = desktop_.HostPath(path);
-  if (desktop_.writes_fail_ || !IsRegularFile(host)) return false;
-  desktop_.hidden_files_.insert(host);
-  return true;
-}
-
-bool Desktop::IsFileHidden(std::string_view path) const {
-  const std::string host = HostPath(path);
-  return IsRegularFile(host) && hidden_files_.count(host) != 0;
+  return desktop_.files().Hide(path);
 }
 
 bool SimPlatform::RunProgram(std::string_view path) {
   CheckRunning();
-  if (!IsRegularFile(desktop_.HostPath(path))) return false;
-  desktop_.started_programs_.emplace_back(path);
+  if (!IsRegularFile(desktop_.files().HostPath(path))) return false;
+  desktop_.NoteProgramStarted(path);
   return true;
 }
 

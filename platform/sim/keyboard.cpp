@@ -82,16 +82,15 @@ void Desktop::PressKey(unsigned virtual_key, unsigned modifiers) {
   if ((modifiers & ~kModifierMask) != 0) throw std::logic_error("unknown modifiers " + std::to_string(modifiers));
   if (ModifierKey(virtual_key) != 0) {
     // A modifier key on its own.
-    key_down_[virtual_key] = true;
-    key_pressed_since_read_[virtual_key] = true;
-    const Hotkey* hotkey = FindHotkey(ModifierFlag(virtual_key), 0);
-    if (hotkey == nullptr) hotkey = FindHotkey(0, ModifierKey(virtual_key));
+    keyboard_.Down(virtual_key);
+    const Hotkey* hotkey = keyboard_.FindHotkey(ModifierFlag(virtual_key), 0);
+    if (hotkey == nullptr) hotkey = keyboard_.FindHotkey(0, ModifierKey(virtual_key));
     if (hotkey != nullptr) {
       PostHotkey(*hotkey);
     } else {
       SendToFocus(kWmKeyDown, virtual_key);
     }
-    key_down_[virtual_key] = false;
+    keyboard_.Up(virtual_key);
     SendToFocus(kWmKeyUp, virtual_key);
     return;
   }
@@ -118,51 +117,59 @@ void Desktop::ReleaseKey(unsigned virtual_key) {
 
 void Desktop::KeyTransition(unsigned vk, bool down, bool check_hotkeys) {
   if (!down) {
-    key_down_[vk] = false;
+    keyboard_.Up(vk);
     SendToFocus(kWmKeyUp, vk);
     return;
   }
-  if (IsToggleKey(vk) && !key_down_[vk]) key_toggled_[vk] = !key_toggled_[vk];
-  key_down_[vk] = true;
-  key_pressed_since_read_[vk] = true;
-  unsigned modifiers = HeldModifiers();
+  keyboard_.Down(vk);
+  unsigned modifiers = keyboard_.HeldModifiers();
   if (check_hotkeys) {
-    if (const Hotkey* hotkey = FindHotkey(modifiers, vk)) {
+    if (const Hotkey* hotkey = keyboard_.FindHotkey(modifiers, vk)) {
       PostHotkey(*hotkey);
       return;
     }
   }
   SendToFocus(kWmKeyDown, vk);
-  int character = CharacterOf(vk, (modifiers & kModShift) != 0, key_toggled_[kVkCapital],
+  int character = CharacterOf(vk, (modifiers & kModShift) != 0, keyboard_.IsToggled(kVkCapital),
                               (modifiers & (kModControl | kModAlt)) != 0);
   if (character >= 0) SendToFocus(kWmChar, static_cast<unsigned>(character));
 }
 
-unsigned Desktop::HeldModifiers() const {
-  unsigned modifiers = 0;
-  for (unsigned vk = 0; vk < key_down_.size(); ++vk) {
-    if (key_down_[vk]) modifiers |= ModifierFlag(vk);
-  }
-  return modifiers;
-}
-
-bool Desktop::IsKeyDown(unsigned virtual_key) const { return virtual_key < 256 && key_down_[virtual_key]; }
-
-bool Desktop::CapsLockOn() const { return key_toggled_[kVkCapital]; }
-
-void Desktop::SetCapsLock(bool on) { key_toggled_[kVkCapital] = on; }
-
 int Desktop::AsyncKeyState(unsigned virtual_key) {
   CheckKey(virtual_key);
-  int state = (key_down_[virtual_key] ? 0x8000 : 0) | (key_pressed_since_read_[virtual_key] ? 1 : 0);
-  key_pressed_since_read_[virtual_key] = false;
-  return state;
+  return keyboard_.AsyncState(virtual_key);
 }
 
 int Desktop::KeyState(unsigned virtual_key) const {
   CheckKey(virtual_key);
-  return (key_down_[virtual_key] ? 0x8000 : 0) | (key_toggled_[virtual_key] ? 1 : 0);
+  return keyboard_.State(virtual_key);
 }
+
+// --- The keyboard model ----------------------------------------------------------------
+
+void KeyboardModel::Down(unsigned vk) {
+  if (IsToggleKey(vk) && !down_.at(vk)) toggled_[vk] = !toggled_[vk];
+  down_[vk] = true;
+  pressed_since_read_[vk] = true;
+}
+
+void KeyboardModel::Up(unsigned vk) { down_.at(vk) = false; }
+
+unsigned KeyboardModel::HeldModifiers() const {
+  unsigned modifiers = 0;
+  for (unsigned vk = 0; vk < down_.size(); ++vk) {
+    if (down_[vk]) modifiers |= ModifierFlag(vk);
+  }
+  return modifiers;
+}
+
+int KeyboardModel::AsyncState(unsigned vk) {
+  int state = (down_.at(vk) ? 0x8000 : 0) | (pressed_since_read_[vk] ? 1 : 0);
+  pressed_since_read_[vk] = false;
+  return state;
+}
+
+int KeyboardModel::State(unsigned vk) const { return (down_.at(vk) ? 0x8000 : 0) | (toggled_[vk] ? 1 : 0); }
 
 // --- Where a key goes ----------------------------------------------------------------
 
@@ -177,12 +184,13 @@ void Desktop::PostHotkey(const Hotkey& hotkey) {
 }
 
 void Desktop::SendToFocus(unsigned message_number, unsigned value) {
-  if (foreground_ == 0 || !IsWindow(foreground_)) return;
-  const Window& target = LiveWindow(foreground_);
+  const WindowHandle foreground = windows_.foreground();
+  if (foreground == 0 || !windows_.IsLive(foreground)) return;
+  const Window& target = windows_.Live(foreground);
   if (target.application == nullptr && target.focus.empty()) return;  // nothing there takes keys
   Message message;
   message.kind = Message::Kind::WindowMessage;
-  message.window = foreground_;
+  message.window = foreground;
   message.control = target.focus;
   message.message = message_number;
   message.wparam = value;
@@ -230,33 +238,45 @@ void Desktop::DeliverKeyMessage(Window& window, const Message& message) {
 
 // --- System hotkeys ----------------------------------------------------------------------
 
-const Hotkey* Desktop::FindHotkey(unsigned modifiers, unsigned virtual_key) const {
+const Hotkey* KeyboardModel::FindHotkey(unsigned modifiers, unsigned virtual_key) const {
   for (const Hotkey& hotkey : hotkeys_) {
     if ((hotkey.modifiers & kModifierMask) == modifiers && hotkey.virtual_key == virtual_key) return &hotkey;
   }
   return nullptr;
 }
 
-bool SimPlatform::RegisterHotKey(WindowHandle window, int id, unsigned modifiers, unsigned virtual_key) {
-  Own(window);
-  if ((modifiers & ~(kModifierMask | kModNoRepeat)) != 0 || virtual_key > 0xFE) return false;
+bool KeyboardModel::Register(Hotkey wanted) {
+  if ((wanted.modifiers & ~(kModifierMask | kModNoRepeat)) != 0 || wanted.virtual_key > 0xFE) return false;
   // A combination belongs to one registration on the whole desktop.
-  if (desktop_.FindHotkey(modifiers & kModifierMask, virtual_key) != nullptr) return false;
+  if (FindHotkey(wanted.modifiers & kModifierMask, wanted.virtual_key) != nullptr) return false;
   // The same id again on the same window takes the new combination in place of the old one.
-  for (Hotkey& hotkey : desktop_.hotkeys_) {
-    if (hotkey.window == window && hotkey.id == id) {
-      hotkey.modifiers = modifiers;
-      hotkey.virtual_key = virtual_key;
+  for (Hotkey& hotkey : hotkeys_) {
+    if (hotkey.window == wanted.window && hotkey.id == wanted.id) {
+      hotkey.modifiers = wanted.modifiers;
+      hotkey.virtual_key = wanted.virtual_key;
       return true;
     }
   }
-  desktop_.hotkeys_.push_back(Hotkey{window, id_, id, modifiers, virtual_key});
+  hotkeys_.push_back(wanted);
   return true;
+}
+
+bool KeyboardModel::Unregister(WindowHandle window, int id) {
+  return std::erase_if(hotkeys_, [&](const Hotkey& h) { return h.window == window && h.id == id; }) > 0;
+}
+
+void KeyboardModel::DropWindow(WindowHandle window) {
+  std::erase_if(hotkeys_, [&](const Hotkey& h) { return h.window == window; });
+}
+
+bool SimPlatform::RegisterHotKey(WindowHandle window, int id, unsigned modifiers, unsigned virtual_key) {
+  Own(window);
+  return desktop_.keyboard().Register(Hotkey{window, id_, id, modifiers, virtual_key});
 }
 
 bool SimPlatform::UnregisterHotKey(WindowHandle window, int id) {
   Own(window);
-  return std::erase_if(desktop_.hotkeys_, [&](const Hotkey& h) { return h.window == window && h.id == id; }) > 0;
+  return desktop_.keyboard().Unregister(window, id);
 }
 
 }  // namespace ime::sim

@@ -222,7 +222,7 @@ bool DirectoryExists(const std::string& host_path) {
 std::string SimPlatform::GetProfileString(std::string_view section_name, std::string_view key_name,
                                           std::string_view default_value, std::string_view path) {
   CheckRunning();
-  std::string host_path = desktop_.HostPath(path);
+  std::string host_path = desktop_.files().HostPath(path);
   std::string bytes;
   if (ReadHostFile(host_path, bytes)) {
     Profile profile = Parse(bytes);
@@ -239,8 +239,8 @@ std::string SimPlatform::GetProfileString(std::string_view section_name, std::st
 bool SimPlatform::WriteProfileString(std::string_view section_name, std::string_view key_name,
                                      std::string_view value, std::string_view path) {
   CheckRunning();
-  std::string host_path = desktop_.HostPath(path);
-  if (desktop_.writes_fail_ || !DirectoryExists(host_path)) return false;
+  std::string host_path = desktop_.files().HostPath(path);
+  if (desktop_.files().writes_fail() || !DirectoryExists(host_path)) return false;
   std::string bytes;
   Profile profile = ReadHostFile(host_path, bytes) ? Parse(bytes) : Profile{};
   std::string new_value(TrimLeft(value));

@@ -15,7 +15,8 @@ namespace ime::sim {
 class Desktop;
 struct Window;
 
-class SimPlatform final : public Platform {
+// Tests may derive from it to act at a step of the program (Desktop::NewProcessAs).
+class SimPlatform : public Platform {
  public:
   SimPlatform(Desktop& desktop, int id) : desktop_(desktop), id_(id) {}
 
@@ -103,8 +104,6 @@ class SimPlatform final : public Platform {
   std::string ConvertCodePage(std::string_view text, unsigned from_code_page, unsigned to_code_page) override;
 
  private:
-  friend class Desktop;
-
   void CheckRunning() const;          // a call after the process ended is a programming error
   Window& Own(WindowHandle window);   // a live window of this process, else std::logic_error
   void Popup(WindowHandle window, std::string_view menu, bool at_mouse, int x, int y);

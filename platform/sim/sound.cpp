@@ -5,7 +5,7 @@ namespace ime::sim {
 
 bool SimPlatform::PlayWaveClip(std::string_view riff_wave) {
   CheckRunning();
-  desktop_.clips_played_.emplace_back(riff_wave);
+  desktop_.NoteClipPlayed(riff_wave);
   return true;
 }
 

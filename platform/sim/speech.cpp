@@ -1,23 +1,52 @@
 // Speech: a voice object records every request in the desktop's speech log.
 // The installed voices are a setting of the desktop; the first is the engine's
-// default voice. Rate and volume keep SAPI's ranges (-10..10, 0..100): a value
-// outside them is refused and changes nothing.
-#include <algorithm>
+// default voice. A voice is found by its token name without regard to ASCII
+// case, as SAPI's token attributes are matched. Rate and volume keep SAPI's
+// ranges (-10..10, 0..100): a value outside them is refused and changes nothing.
+#include <cctype>
 
 #include "platform/sim/desktop.h"
+#include "platform/sim/encoding.h"
 
 namespace ime::sim {
 
+namespace {
+
+// Equal texts but for the case of ASCII letters; a double-byte character
+// (whose trail byte may look like a letter) must match exactly.
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size();) {
+    std::size_t n = GbkCharLength(a, i);
+    if (n == 1) {
+      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    } else if (a.substr(i, n) != b.substr(i, n)) {
+      return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string SpeechModel::FindVoice(std::string_view name) const {
+  for (const std::string& voice : voices_) {
+    if (SameIgnoringCase(voice, name)) return voice;
+  }
+  return "";
+}
+
 class SimVoice final : public Voice {
  public:
-  SimVoice(Desktop& desktop, int number) : desktop_(desktop), number_(number) {
-    if (!desktop_.voices_.empty()) name_ = desktop_.voices_.front();
+  SimVoice(SpeechModel& speech, int number) : speech_(speech), number_(number) {
+    if (!speech_.installed_voices().empty()) name_ = speech_.installed_voices().front();
   }
 
   bool SelectVoice(std::string_view name) override {
-    const auto& installed = desktop_.voices_;
-    bool found = std::find(installed.begin(), installed.end(), name) != installed.end();
-    if (found) name_ = name;
+    std::string installed = name.empty() ? "" : speech_.FindVoice(name);
+    bool found = !installed.empty();
+    if (found) name_ = installed;
     Record(SpeechAction::SelectVoice, std::string(name), 0, found);
     return found;
   }
@@ -38,10 +67,10 @@ class SimVoice final : public Voice {
 
  private:
   void Record(SpeechAction action, std::string text, int value, bool accepted) {
-    desktop_.speech_log_.push_back(SpeechRecord{number_, action, std::move(text), value, accepted, name_, rate_, volume_});
+    speech_.Record(SpeechRecord{number_, action, std::move(text), value, accepted, name_, rate_, volume_});
   }
 
-  Desktop& desktop_;
+  SpeechModel& speech_;
   int number_;
   std::string name_;
   int rate_ = 0;
@@ -50,8 +79,9 @@ class SimVoice final : public Voice {
 
 std::unique_ptr<Voice> SimPlatform::CreateVoice() {
   CheckRunning();
-  if (!desktop_.speech_engine_) return nullptr;
-  return std::make_unique<SimVoice>(desktop_, ++desktop_.voices_created_);
+  SpeechModel& speech = desktop_.speech();
+  if (!speech.engine_available()) return nullptr;
+  return std::make_unique<SimVoice>(speech, speech.NewVoiceNumber());
 }
 
 }  // namespace ime::sim

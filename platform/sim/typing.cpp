@@ -31,12 +31,11 @@ ThreadId Desktop::ThreadOf(WindowHandle handle) const {
     handle = control->second.first;
   }
   if (!IsWindow(handle)) return 0;
-  const Window& owner = LiveWindow(handle);
+  const Window& owner = windows_.Live(handle);
   if (owner.application == nullptr) return ProcessThread(owner.process);
-  for (std::size_t i = 0; i < applications_.size(); ++i) {
-    if (applications_[i].get() == owner.application) return kApplicationThreadBase + static_cast<ThreadId>(i) + 1;
-  }
-  throw std::logic_error("an application window without its application");
+  const int number = windows_.ApplicationNumber(owner.application);
+  if (number == 0) throw std::logic_error("an application window without its application");
+  return kApplicationThreadBase + static_cast<ThreadId>(number);
 }
 
 bool Desktop::InputAttached(ThreadId a, ThreadId b) const { return attached_inputs_.contains(ThreadPair(a, b)); }
@@ -46,15 +45,15 @@ WindowHandle Desktop::FocusHandle(const Window& window) {
     if (control.first == window.handle && control.second == window.focus) return handle;
   }
   window.control(window.focus);  // the focus names a control of the design
-  WindowHandle handle = next_window_;
-  next_window_ += 0x10;
+  WindowHandle handle = next_control_handle_;
+  next_control_handle_ += 0x10;
   control_handles_[handle] = {window.handle, window.focus};
   return handle;
 }
 
 WindowHandle SimPlatform::GetForegroundWindow() {
   CheckRunning();
-  return desktop_.IsWindow(desktop_.foreground_) ? desktop_.foreground_ : 0;
+  return desktop_.IsWindow(desktop_.foreground()) ? desktop_.foreground() : 0;
 }
 
 ThreadId SimPlatform::GetWindowThreadProcessId(WindowHandle window) {
@@ -76,11 +75,35 @@ bool SimPlatform::AttachThreadInput(ThreadId attach, ThreadId attach_to, bool at
     return thread == GetCurrentThreadId();
   };
   if (attach == attach_to || !exists(attach) || !exists(attach_to)) return false;
-  if (attach_flag) {
-    desktop_.attached_inputs_.insert(ThreadPair(attach, attach_to));
+  return desktop_.AttachInputs(attach, attach_to, attach_flag);
+}
+
+bool Desktop::AttachInputs(ThreadId a, ThreadId b, bool attach) {
+  if (attach) {
+    attached_inputs_.insert(ThreadPair(a, b));
     return true;
   }
-  return desktop_.attached_inputs_.erase(ThreadPair(attach, attach_to)) > 0;
+  return attached_inputs_.erase(ThreadPair(a, b)) > 0;
+}
+
+bool Desktop::ControlOfHandle(WindowHandle handle, WindowHandle& window, std::string& control) const {
+  auto found = control_handles_.find(handle);
+  if (found == control_handles_.end()) return false;
+  window = found->second.first;
+  control = found->second.second;
+  return true;
+}
+
+void Desktop::PostWindowMessage(WindowHandle window, std::string control, unsigned message, std::uintptr_t wparam,
+                                std::intptr_t lparam) {
+  Message posted;
+  posted.kind = Message::Kind::WindowMessage;
+  posted.window = window;
+  posted.control = std::move(control);
+  posted.message = message;
+  posted.wparam = wparam;
+  posted.lparam = lparam;
+  Post(std::move(posted));
 }
 
 // The focus lives in the input state of the foreground window's thread: a thread
@@ -91,7 +114,7 @@ WindowHandle SimPlatform::GetFocus() {
   const ThreadId own = GetCurrentThreadId();
   const ThreadId owner = desktop_.ThreadOf(foreground);
   if (owner != own && !desktop_.InputAttached(own, owner)) return 0;
-  const Window& window = desktop_.LiveWindow(foreground);
+  const Window& window = desktop_.windows().Live(foreground);
   if (window.application != nullptr) return foreground;  // an application's window records what it gets
   if (window.focus.empty()) return 0;
   return desktop_.FocusHandle(window);
@@ -99,21 +122,14 @@ WindowHandle SimPlatform::GetFocus() {
 
 bool SimPlatform::PostMessageA(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
   CheckRunning();
-  Desktop::Message posted;
-  posted.kind = Desktop::Message::Kind::WindowMessage;
-  posted.window = window;
-  if (auto control = desktop_.control_handles_.find(window); control != desktop_.control_handles_.end()) {
-    posted.window = control->second.first;
-    posted.control = control->second.second;
-  }
-  const Window& target = desktop_.LiveWindow(posted.window);  // a window that is gone throws
-  if ((target.application != nullptr || !posted.control.empty()) && !IsKeyMessage(message)) {
+  WindowHandle target_window = window;
+  std::string control;
+  desktop_.ControlOfHandle(window, target_window, control);
+  const Window& target = desktop_.windows().Live(target_window);  // a window that is gone throws
+  if ((target.application != nullptr || !control.empty()) && !IsKeyMessage(message)) {
     throw std::logic_error("a control takes only key and character messages here: " + std::to_string(message));
   }
-  posted.message = message;
-  posted.wparam = wparam;
-  posted.lparam = lparam;
-  desktop_.Post(std::move(posted));
+  desktop_.PostWindowMessage(target_window, std::move(control), message, wparam, lparam);
   return true;
 }
 
@@ -147,7 +163,8 @@ void Desktop::ReleaseKeyAfterReads(unsigned virtual_key, int reads) {
 }
 
 void Desktop::NoteProgramKeyRead(unsigned vk) {
-  if (!key_down_[vk]) {
+  if (vk >= 256) return;
+  if (!IsKeyDown(vk)) {
     release_after_reads_[vk] = 0;
     held_key_reads_[vk] = 0;
     return;

@@ -155,8 +155,6 @@ WindowHandle SimPlatform::CreateDesignedWindow(const WindowDesign& design, Event
   CheckRunning();
   CheckDesign(design);
   auto window = std::make_unique<Window>();
-  window->handle = desktop_.next_window_;
-  desktop_.next_window_ += 0x10;
   window->process = id_;
   window->design = design;
   window->caption = design.caption;
@@ -171,9 +169,8 @@ WindowHandle SimPlatform::CreateDesignedWindow(const WindowDesign& design, Event
     window->menus.push_back(std::move(menu));
   }
   window->handler = std::move(handler);
-  Window& created = *window;
+  Window& created = desktop_.windows().Add(std::move(window));
   WindowHandle handle = created.handle;
-  desktop_.windows_[handle] = std::move(window);
 
   // The window is shown once its Created handler has run, unless the handler
   // chose the visibility itself.
@@ -181,12 +178,12 @@ WindowHandle SimPlatform::CreateDesignedWindow(const WindowDesign& design, Event
   if (on_created) on_created(Event{EventKind::Created, handle, "", 0, {}});
   if (!created.destroyed && !created.visibility_set) {
     created.visible = true;
-    if (design.style == WindowStyle::Dialog) desktop_.Activate(handle);
+    if (design.style == WindowStyle::Dialog) desktop_.windows().Activate(handle);
   }
   return handle;
 }
 
-void SimPlatform::DestroyWindow(WindowHandle window) { desktop_.DestroyWindowState(Own(window)); }
+void SimPlatform::DestroyWindow(WindowHandle window) { desktop_.DestroyWindow(Own(window)); }
 
 void SimPlatform::SetWindowVisible(WindowHandle handle, bool visible) {
   Window& window = Own(handle);
@@ -194,9 +191,9 @@ void SimPlatform::SetWindowVisible(WindowHandle handle, bool visible) {
   if (window.visible == visible) return;
   window.visible = visible;
   if (!visible) {
-    desktop_.ForgetActivation(handle);
+    desktop_.windows().Deactivate(handle);
   } else if (window.design.style == WindowStyle::Dialog) {
-    desktop_.Activate(handle);
+    desktop_.windows().Activate(handle);
   }
 }
 
@@ -204,9 +201,9 @@ bool SimPlatform::IsWindowVisible(WindowHandle window) { return Own(window).visi
 
 Rect SimPlatform::GetWindowRect(WindowHandle window) { return Own(window).place; }
 
-void SimPlatform::MoveWindow(WindowHandle window, Rect place) { desktop_.MoveWindowTo(Own(window), place); }
+void SimPlatform::MoveWindow(WindowHandle window, Rect place) { desktop_.MoveWindow(Own(window), place); }
 
-void Desktop::MoveWindowTo(Window& window, Rect place) {
+void Desktop::MoveWindow(Window& window, Rect place) {
   bool moved = place.left != window.place.left || place.top != window.place.top;
   window.place = place;
   if (!moved) return;
@@ -287,7 +284,7 @@ bool SimPlatform::IsMenuChecked(WindowHandle window, std::string_view item) {
 }
 
 void SimPlatform::PopupMenuAtMouse(WindowHandle window, std::string_view menu) {
-  Popup(window, menu, true, desktop_.mouse_x_, desktop_.mouse_y_);
+  Popup(window, menu, true, desktop_.mouse_x(), desktop_.mouse_y());
 }
 
 void SimPlatform::PopupMenuAt(WindowHandle window, std::string_view menu, int x, int y) {
@@ -297,11 +294,11 @@ void SimPlatform::PopupMenuAt(WindowHandle window, std::string_view menu, int x,
 void SimPlatform::Popup(WindowHandle handle, std::string_view menu_name, bool at_mouse, int x, int y) {
   Window& window = Own(handle);
   const Menu& menu = window.menu(menu_name);
-  std::size_t record = desktop_.popups_.size();
-  desktop_.popups_.push_back(PopupRecord{handle, std::string(menu_name), at_mouse, x, y, ""});
-  if (desktop_.menu_script_.empty()) return;
-  std::string choice = std::move(desktop_.menu_script_.front());
-  desktop_.menu_script_.pop_front();
+  std::vector<PopupRecord>& popups = desktop_.answers().popups();
+  std::size_t record = popups.size();
+  popups.push_back(PopupRecord{handle, std::string(menu_name), at_mouse, x, y, ""});
+  desktop_.MenuTakesTheMouse();
+  std::string choice = desktop_.answers().TakeMenuChoice();
   if (choice.empty()) return;
 
   auto it = std::find_if(menu.items.begin(), menu.items.end(), [&](const MenuItem& i) {
@@ -314,12 +311,17 @@ void SimPlatform::Popup(WindowHandle handle, std::string_view menu_name, bool at
   if (next != menu.items.end() && next->design.level > it->design.level) {
     throw std::logic_error("scripted menu choice " + Readable(choice) + " opens a submenu");
   }
-  desktop_.popups_[record].chosen = choice;
+  popups[record].chosen = choice;
   EventHandler handler = window.handler;
   if (handler) handler(Event{EventKind::MenuChosen, handle, choice, 0, {}});
 }
 
-void Desktop::ScriptMenuChoice(std::string item) { menu_script_.push_back(std::move(item)); }
+std::string ModalAnswers::TakeMenuChoice() {
+  if (menu_script_.empty()) return "";
+  std::string choice = std::move(menu_script_.front());
+  menu_script_.pop_front();
+  return choice;
+}
 
 // --- Message boxes -------------------------------------------------------------------------
 
@@ -327,56 +329,74 @@ int SimPlatform::MessageBox(WindowHandle owner, std::string_view text, std::stri
   CheckRunning();
   if (owner != 0) Own(owner);
   MessageBoxRecord record{id_, owner, std::string(text), std::string(title), style, 0};
-  if (desktop_.box_script_.empty()) {
-    desktop_.message_boxes_.push_back(record);
+  std::vector<MessageBoxRecord>& boxes = desktop_.answers().message_boxes();
+  if (!desktop_.answers().TakeMessageBoxAnswer(record.answer)) {
+    boxes.push_back(record);
     throw std::logic_error("message box without a scripted answer: [" + Readable(title) + "] " + Readable(text));
   }
-  record.answer = desktop_.box_script_.front();
-  desktop_.box_script_.pop_front();
   std::vector<int> allowed = AnswersOf(style);
   if (std::find(allowed.begin(), allowed.end(), record.answer) == allowed.end()) {
-    desktop_.message_boxes_.push_back(record);
+    boxes.push_back(record);
     throw std::logic_error("scripted answer " + std::to_string(record.answer) + " is not a button of the box [" +
                            Readable(title) + "] " + Readable(text));
   }
-  desktop_.message_boxes_.push_back(record);
+  boxes.push_back(record);
   // The box is modal: its loop handles this process's waiting messages.
   ProcessPendingMessages();
   return record.answer;
 }
 
-void Desktop::ScriptMessageBoxAnswer(int answer) { box_script_.push_back(answer); }
+bool ModalAnswers::TakeMessageBoxAnswer(int& answer) {
+  if (box_script_.empty()) return false;
+  answer = box_script_.front();
+  box_script_.pop_front();
+  return true;
+}
 
 // --- Tray icon ------------------------------------------------------------------------------
 
-void SimPlatform::SetTrayIcon(WindowHandle window, std::string_view ico_file, std::string_view tip) {
-  Own(window);
+void Tray::Set(WindowHandle window, int process, std::string_view ico_file, std::string_view tip) {
   CheckIcoFile(ico_file);
   if (tip.size() > kMaxTipBytes) throw std::logic_error("tray icon tip longer than 127 bytes");
-  for (TrayIcon& icon : desktop_.tray_icons_) {
+  for (TrayIcon& icon : icons_) {
     if (icon.window == window && !icon.orphaned) {
       icon.ico = ico_file;
       icon.tip = tip;
       return;
     }
   }
-  desktop_.tray_icons_.push_back(TrayIcon{window, id_, std::string(ico_file), std::string(tip), false});
+  icons_.push_back(TrayIcon{window, process, std::string(ico_file), std::string(tip), false});
 }
 
-void SimPlatform::RemoveTrayIcon(WindowHandle window) {
-  Own(window);
-  std::erase_if(desktop_.tray_icons_, [&](const TrayIcon& icon) { return icon.window == window && !icon.orphaned; });
+void Tray::Remove(WindowHandle window) {
+  std::erase_if(icons_, [&](const TrayIcon& icon) { return icon.window == window && !icon.orphaned; });
 }
 
-const TrayIcon* Desktop::FindTrayIcon(WindowHandle window) const {
-  for (const TrayIcon& icon : tray_icons_) {
+void Tray::Orphan(WindowHandle window) {
+  for (TrayIcon& icon : icons_) {
+    if (icon.window == window) icon.orphaned = true;
+  }
+}
+
+const TrayIcon* Tray::Find(WindowHandle window) const {
+  for (const TrayIcon& icon : icons_) {
     if (icon.window == window) return &icon;
   }
   return nullptr;
 }
 
+void SimPlatform::SetTrayIcon(WindowHandle window, std::string_view ico_file, std::string_view tip) {
+  Own(window);
+  desktop_.tray().Set(window, id_, ico_file, tip);
+}
+
+void SimPlatform::RemoveTrayIcon(WindowHandle window) {
+  Own(window);
+  desktop_.tray().Remove(window);
+}
+
 void Desktop::TrayIconAction(WindowHandle window, int mouse_message) {
-  const TrayIcon* icon = FindTrayIcon(window);
+  const TrayIcon* icon = tray_.Find(window);
   if (icon == nullptr || icon->orphaned) throw std::logic_error("the window has no tray icon to act on");
   Message message;
   message.window = window;
@@ -387,7 +407,7 @@ void Desktop::TrayIconAction(WindowHandle window, int mouse_message) {
 // --- The user's mouse --------------------------------------------------------------------------
 
 const Window& Desktop::UserTarget(WindowHandle handle, std::string_view control) const {
-  const Window& window = LiveWindow(handle);
+  const Window& window = windows_.Live(handle);
   if (!window.visible) throw std::logic_error("the user cannot reach hidden window " + Readable(window.design.name));
   if (!control.empty() && !window.control(control).visible) {
     throw std::logic_error("the user cannot reach hidden control " + Readable(control));
@@ -399,6 +419,13 @@ void Desktop::PutMouseOn(const Window& window, std::string_view control) {
   Rect rect = window.ScreenRect(control);
   mouse_x_ = rect.left + rect.width / 2;
   mouse_y_ = rect.top + rect.height / 2;
+}
+
+void Desktop::MenuTakesTheMouse() {
+  std::erase_if(queue_, [](const Message& m) {
+    return m.kind == Message::Kind::Event && m.set_mouse &&
+           (m.event.kind == EventKind::LeftUp || m.event.kind == EventKind::RightUp);
+  });
 }
 
 void Desktop::QueueMouse(WindowHandle window, std::string_view control, EventKind kind) {
@@ -444,9 +471,10 @@ void Desktop::DeliverDragMove(Window& window, const Message& message) {
     Rect place = window.place;
     place.left += message.dx;
     place.top += message.dy;
-    MoveWindowTo(window, place);
-    return;
+    MoveWindow(window, place);
+    if (!windows_.IsLive(window.handle)) return;
   }
+  // The release reaches the control that was pressed, after the move.
   EventHandler handler = window.handler;
   if (handler) handler(Event{EventKind::LeftUp, window.handle, message.control, 0, {}});
 }
@@ -462,7 +490,7 @@ void Desktop::MoveByUser(WindowHandle window, int left, int top) {
 }
 
 void Desktop::RequestClose(WindowHandle window) {
-  LiveWindow(window);
+  windows_.Live(window);
   Message message;
   message.window = window;
   message.event = Event{EventKind::CloseRequest, window, "", 0, {}};

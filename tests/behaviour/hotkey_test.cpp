@@ -2,6 +2,7 @@
 // registration again, and one key at a time.
 #include "engine/hotkeys.h"
 #include "tests/behaviour/bar_fixture.h"
+#include "tests/support/gbk.h"
 
 namespace ime::testing {
 namespace {
@@ -13,7 +14,7 @@ TEST_F(BarTest, EveryKeyOfTheTableReachesTheKeyHandlerWithItsKeyText) {
 
   struct Case {
     unsigned virtual_key;
-    const char* key_text;
+    std::string key_text;
   };
   std::vector<Case> cases;
   const char* letters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
@@ -24,10 +25,10 @@ TEST_F(BarTest, EveryKeyOfTheTableReachesTheKeyHandlerWithItsKeyText) {
     cases.push_back({'0' + d, digits[d]});   // main keyboard
     cases.push_back({kVkNumpad0 + d, digits[d]});  // keypad
   }
-  cases.insert(cases.end(), {{kVkNext, "后翻"}, {kVkPrior, "前翻"}, {kVkShift, "隐藏"}, {kVkSpace, " "},
-                             {kVkBack, "退格"}, {kVkOemMinus, "—"}, {kVkDecimal, "."}, {kVkAdd, "+"},
-                             {kVkSubtract, "-"}, {kVkEscape, "退出"}, {kVkMultiply, "*"}, {kVkDivide, "/"},
-                             {kVkOemPlus, "＝"}});
+  cases.insert(cases.end(), {{kVkNext, Gbk(u8"后翻")}, {kVkPrior, Gbk(u8"前翻")}, {kVkShift, Gbk(u8"隐藏")}, {kVkSpace, " "},
+                             {kVkBack, Gbk(u8"退格")}, {kVkOemMinus, Gbk(u8"—")}, {kVkDecimal, "."}, {kVkAdd, "+"},
+                             {kVkSubtract, "-"}, {kVkEscape, Gbk(u8"退出")}, {kVkMultiply, "*"}, {kVkDivide, "/"},
+                             {kVkOemPlus, Gbk(u8"＝")}});
   for (const Case& c : cases) {
     keys.clear();
     desktop.PressKey(c.virtual_key);
@@ -61,9 +62,9 @@ TEST_F(BarTest, RowSixtyAndUnknownIdsCallNothingAndReturnOne) {
   }
   desktop.PressKey(kVkShift, 0);  // Shift alone is row 29, not row 60
   desktop.RunUntilIdle();
-  EXPECT_EQ(keys, std::vector<std::string>{"隐藏"});
+  EXPECT_EQ(keys, std::vector<std::string>{Gbk(u8"隐藏")});
   EXPECT_EQ(OnHotkeyMessage(program, copy.bar(), kWmHotkey, Member(program.globals.hotkey_ids, 1), 0), 1);
-  EXPECT_EQ(keys, (std::vector<std::string>{"隐藏", "a"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{Gbk(u8"隐藏"), "a"}));
 }
 
 TEST_F(BarTest, IdsAreDistinctAndNonZero) {
@@ -91,7 +92,7 @@ TEST_F(BarTest, AReleasedRowKeepsItsIdAndANewRegistrationOverwritesIt) {
   EXPECT_EQ(editor.key_downs(), std::vector<unsigned>{kVkBack});
   // A message carrying the old id still finds the row: the entry was not cleared.
   OnHotkeyMessage(program, copy.bar(), kWmHotkey, old_id, 0);
-  EXPECT_EQ(keys, std::vector<std::string>{"退格"});
+  EXPECT_EQ(keys, std::vector<std::string>{Gbk(u8"退格")});
 
   keys.clear();
   RegisterHotkeyRow(program, kBackspaceRow);
@@ -100,7 +101,7 @@ TEST_F(BarTest, AReleasedRowKeepsItsIdAndANewRegistrationOverwritesIt) {
   EXPECT_NE(new_id, 0);
   desktop.PressKey(kVkBack);
   desktop.RunUntilIdle();
-  EXPECT_EQ(keys, std::vector<std::string>{"退格"});
+  EXPECT_EQ(keys, std::vector<std::string>{Gbk(u8"退格")});
   EXPECT_EQ(editor.key_downs(), std::vector<unsigned>{kVkBack});
 }
 

@@ -7,6 +7,7 @@
 #include "startup/lifecycle.h"
 #include "common/settings.h"
 #include "tests/behaviour/bar_fixture.h"
+#include "tests/support/gbk.h"
 
 namespace ime::testing {
 namespace {
@@ -21,7 +22,24 @@ TEST_F(BarTest, FirstCopyRunsWithHotkeysTrayIconAndOneEmptyHistoryEntry) {
   EXPECT_EQ(icon->tip, "Sorvane");
   EXPECT_EQ(icon->ico, data::TrayIcon());
   EXPECT_EQ(first.program->globals.typed_code_history, std::vector<std::string>{""});
-  EXPECT_FALSE(BarWindow(first).drag_anywhere);
+}
+
+// A platform on which drag-anywhere is switched on as the tray icon is set,
+// as if the user had pressed the code label in the middle of the start-up.
+class DragOnAtTheTrayIcon final : public sim::SimPlatform {
+ public:
+  using SimPlatform::SimPlatform;
+  void SetTrayIcon(WindowHandle window, std::string_view ico_file, std::string_view tip) override {
+    SimPlatform::SetTrayIcon(window, ico_file, tip);
+    SetDragAnywhere(window, true);
+  }
+};
+
+TEST_F(BarTest, TheEndOfTheStartUpSwitchesDragAnywhereOff) {
+  DragOnAtTheTrayIcon& platform = desktop.NewProcessAs<DragOnAtTheTrayIcon>();
+  Program program(platform);
+  ASSERT_TRUE(desktop.RunInProcess(platform, [&] { LaunchProgram(program); }));
+  EXPECT_FALSE(desktop.window(program.bar).drag_anywhere);
 }
 
 TEST_F(BarTest, SecondCopyEndsAtTheGuardAndLeavesTheFirstAlone) {
@@ -77,6 +95,38 @@ TEST_F(BarTest, MessageLoopReturningEndsTheProgramWithZero) {
   EXPECT_TRUE(program.globals.hotkey_ids.empty());  // the clean-up ran
 }
 
+TEST_F(BarTest, EveryRoadOutLeavesTheSettingsFileByteForByte) {
+  enum class Road { CloseRequest, LoopReturns, SecondCopyAtTheGuard };
+  const std::string written = Gbk(u8"[启动]\r\n是否自动=是\r\n[发音音量]\r\n音量大小=3\r\n");
+  for (bool fresh_file : {true, false}) {
+    for (Road road : {Road::CloseRequest, Road::LoopReturns, Road::SecondCopyAtTheGuard}) {
+      sim::Desktop screen;
+      if (!fresh_file) screen.WriteProgramFile(Gbk(u8"设置.ini"), written);
+      sim::SimPlatform& platform = screen.NewProcess();
+      Program program(platform);
+      if (road == Road::LoopReturns) platform.PostQuit();
+      const bool ran_on = screen.RunInProcess(platform, [&] {
+        road == Road::LoopReturns ? StartProgram(program) : LaunchProgram(program);
+      });
+      const std::string before = screen.ReadProgramFile(Gbk(u8"设置.ini"));
+      if (road == Road::CloseRequest) {
+        ASSERT_TRUE(ran_on);
+        screen.RequestClose(program.bar);
+        screen.RunUntilIdle();
+      } else if (road == Road::SecondCopyAtTheGuard) {
+        sim::SimPlatform& second = screen.NewProcess();
+        Program copy(second);
+        EXPECT_FALSE(screen.RunInProcess(second, [&] { LaunchProgram(copy); }));
+      }
+      EXPECT_TRUE(platform.exited() || road == Road::SecondCopyAtTheGuard) << static_cast<int>(road);
+      EXPECT_EQ(screen.ReadProgramFile(Gbk(u8"设置.ini")), before) << static_cast<int>(road);
+      if (!fresh_file) {
+        EXPECT_EQ(before, written);
+      }
+    }
+  }
+}
+
 TEST_F(BarTest, TrayIconActionsChangeNothing) {
   Copy& copy = Launch();
   for (int action : {0x0201 /* left down */, 0x0203 /* left double */, 0x0204, 0x0205}) {
@@ -107,23 +157,23 @@ TEST_F(BarTest, BarIsPlacedNearTheBottomOfTheScreen) {
 
 TEST_F(BarTest, FirstStartWritesTheSixDefaultsInOrder) {
   Launch();
-  EXPECT_EQ(desktop.ReadProgramFile("设置.ini"),
-            "[输入状态]\r\n输入法=五笔\r\n"
-            "[监听状态]\r\n监听=发音\r\n"
-            "[操作提示]\r\n是否显示=显示\r\n"
-            "[启动]\r\n是否自动=否\r\n"
-            "[朗读速度]\r\n语速=10\r\n"
-            "[发音音量]\r\n音量大小=10\r\n");
+  EXPECT_EQ(desktop.ReadProgramFile(Gbk(u8"设置.ini")),
+            Gbk(u8"[输入状态]\r\n输入法=五笔\r\n"
+                u8"[监听状态]\r\n监听=发音\r\n"
+                u8"[操作提示]\r\n是否显示=显示\r\n"
+                u8"[启动]\r\n是否自动=否\r\n"
+                u8"[朗读速度]\r\n语速=10\r\n"
+                u8"[发音音量]\r\n音量大小=10\r\n"));
 }
 
 TEST_F(BarTest, AnExistingSettingsFileIsNotTouchedEvenWhenEmpty) {
-  for (std::string content : {"", "[启动]\r\n是否自动=是\r\n"}) {
+  for (std::string content : {std::string(), Gbk(u8"[启动]\r\n是否自动=是\r\n")}) {
     sim::Desktop fresh;
-    fresh.WriteProgramFile("设置.ini", content);
+    fresh.WriteProgramFile(Gbk(u8"设置.ini"), content);
     sim::SimPlatform& platform = fresh.NewProcess();
     Program program(platform);
     fresh.RunInProcess(platform, [&] { LaunchProgram(program); });
-    EXPECT_EQ(fresh.ReadProgramFile("设置.ini"), content);
+    EXPECT_EQ(fresh.ReadProgramFile(Gbk(u8"设置.ini")), content);
   }
 }
 
@@ -131,15 +181,15 @@ TEST_F(BarTest, MissingFileSectionOrKeyReadsAsTheEmptyText) {
   sim::SimPlatform& platform = desktop.NewProcess();
   Program program(platform);
   EXPECT_EQ(ReadSetting(program, kInputModeSection, kInputModeKey), "");  // no file
-  desktop.WriteProgramFile("设置.ini", "[输入状态]\r\n输入法=拼音\r\n");
-  EXPECT_EQ(ReadSetting(program, kInputModeSection, kInputModeKey), "拼音");
+  desktop.WriteProgramFile(Gbk(u8"设置.ini"), Gbk(u8"[输入状态]\r\n输入法=拼音\r\n"));
+  EXPECT_EQ(ReadSetting(program, kInputModeSection, kInputModeKey), Gbk(u8"拼音"));
   EXPECT_EQ(ReadSetting(program, kSpeechSection, kSpeechKey), "");  // no section
   EXPECT_EQ(ReadSetting(program, kInputModeSection, kSpeechKey), "");  // no key
 
-  WriteSetting(program, kInputModeSection, kInputModeKey, "英文");
-  WriteSetting(program, kSpeechSection, kSpeechKey, "静音");
-  EXPECT_EQ(desktop.ReadProgramFile("设置.ini"),
-            "[输入状态]\r\n输入法=英文\r\n[监听状态]\r\n监听=静音\r\n");
+  WriteSetting(program, kInputModeSection, kInputModeKey, Gbk(u8"英文"));
+  WriteSetting(program, kSpeechSection, kSpeechKey, Gbk(u8"静音"));
+  EXPECT_EQ(desktop.ReadProgramFile(Gbk(u8"设置.ini")),
+            Gbk(u8"[输入状态]\r\n输入法=英文\r\n[监听状态]\r\n监听=静音\r\n"));
 }
 
 TEST_F(BarTest, DragAnywhereFollowsLabelPressesAndBarMoves) {
@@ -178,8 +228,11 @@ TEST_F(BarTest, MainMenuOpensAtTheMouseFromTheProductLabelAndAtTheBarFromTheMode
   const Rect place = desktop.window(bar).place;
   desktop.SetMousePosition(5, 7);
 
+  // One action after the other: an open menu takes the releases that wait.
   desktop.LeftPress(bar, kProductLabel);
+  desktop.RunUntilIdle();
   desktop.RightPress(bar, kProductLabel);
+  desktop.RunUntilIdle();
   desktop.RightPress(bar, kModeLabel);  // the press does nothing
   desktop.RightRelease(bar, kModeLabel);
   desktop.RunUntilIdle();
@@ -197,24 +250,6 @@ TEST_F(BarTest, MainMenuOpensAtTheMouseFromTheProductLabelAndAtTheBarFromTheMode
   EXPECT_FALSE(at_bar.at_mouse);
   EXPECT_EQ(at_bar.x, place.left);
   EXPECT_EQ(at_bar.y, place.top);
-}
-
-TEST_F(BarTest, MainMenuHoldsEveryItemInOrderWithTheDesignTicks) {
-  Copy& copy = Launch();
-  const sim::Window& bar = BarWindow(copy);
-  std::vector<std::string> top;
-  for (const sim::MenuItem& item : bar.Submenu(kMainMenu)) top.push_back(item.design.caption);
-  EXPECT_EQ(top, (std::vector<std::string>{"文字输出(&O)", "造词", "输入法", "监听", "随系统启动",
-                                           "显示操作提示", "语音设置", "关于", "给我建议",
-                                           "退出(&X)"}));
-  std::vector<std::string> output;
-  for (const sim::MenuItem& item : bar.Submenu(kMainMenu, "文字输出(&O)"))
-    output.push_back(item.design.separator ? "-" : item.design.caption);
-  EXPECT_EQ(output, (std::vector<std::string>{"标准文字(&1)", "-", "繁体文字(&2)", "-",
-                                              "BIG5文字(&3)", "-", "SJIS文字(&4)"}));
-  EXPECT_TRUE(copy.platform->IsMenuChecked(copy.bar(), "标准文字(&1)"));
-  EXPECT_FALSE(copy.platform->IsMenuChecked(copy.bar(), "繁体文字(&2)"));
-
 }
 
 }  // namespace

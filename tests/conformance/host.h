@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -17,6 +18,48 @@ class Host {
   // Presses and releases a key as the user would (modifiers: kModShift etc. held
   // while the key goes down).
   virtual void PressKey(unsigned virtual_key, unsigned modifiers) = 0;
+  // --- The user's mouse on a window of the program. Each action ends once the
+  // events it causes have been handled (and any menu or box they open, answered).
+  // Left press and release at the centre of the control ("" the window itself).
+  virtual void Click(WindowHandle window, const std::string& control) = 0;
+  virtual void RightClick(WindowHandle window, const std::string& control) = 0;
+  // Left press at the centre of the control, the mouse moved by (dx, dy) with
+  // the button down, then released there.
+  virtual void Drag(WindowHandle window, const std::string& control, int dx, int dy) = 0;
+  // The mouse moves to a point of the screen.
+  virtual void MoveMouse(int x, int y) = 0;
+  // The user (or the system) asks the window to close.
+  virtual void RequestClose(WindowHandle window) = 0;
+  // A mouse action (WM_LBUTTONUP, WM_RBUTTONDBLCLK, ...) on the window's tray icon.
+  virtual void TrayIconAction(WindowHandle window, int mouse_message) = 0;
+
+  // --- Answers to the modal menus and boxes the program opens next, in order.
+  // The next pop-up menu of `window`: the user chooses the item (design name,
+  // also one inside a submenu), or closes the menu without a choice ("").
+  virtual void ScriptMenuChoice(WindowHandle window, const std::string& item) = 0;
+  // The next message box: the user presses the button of this answer (kIdOk ...).
+  virtual void ScriptMessageBoxAnswer(int answer) = 0;
+
+  // --- What the user sees.
+  struct MenuSeen {
+    int x = 0, y = 0;  // the menu's top-left corner on the screen
+  };
+  // The pop-up menus opened so far, in order.
+  virtual std::vector<MenuSeen> MenusSeen() = 0;
+  struct BoxSeen {
+    std::string title, text;  // GBK
+  };
+  // The message boxes answered so far, in order.
+  virtual std::vector<BoxSeen> BoxesSeen() = 0;
+  // The captions of the items directly under `item` ("" the menu's top level)
+  // of the window's menu, in order; "-" for a separator.
+  virtual std::vector<std::string> MenuCaptions(WindowHandle window, const std::string& menu,
+                                                const std::string& item) = 0;
+  // The window shows an icon in the notification area.
+  virtual bool HasTrayIcon(WindowHandle window) = 0;
+  // The name of an installed voice, "" when the system has no speech engine.
+  virtual std::string InstalledVoice() = 0;
+
   // Lets every message that is due be handled (the backend may wait a little for
   // messages that the system delivers asynchronously).
   virtual void Pump() = 0;

@@ -20,6 +20,54 @@ class SimHost final : public Host {
   void PressKey(unsigned virtual_key, unsigned modifiers) override { desktop_.PressKey(virtual_key, modifiers); }
   void Pump() override { desktop_.RunUntilIdle(); }
 
+  void Click(WindowHandle window, const std::string& control) override {
+    desktop_.Click(window, control);
+    Pump();
+  }
+  void RightClick(WindowHandle window, const std::string& control) override {
+    desktop_.RightPress(window, control);
+    desktop_.RightRelease(window, control);
+    Pump();
+  }
+  void Drag(WindowHandle window, const std::string& control, int dx, int dy) override {
+    desktop_.Drag(window, control, dx, dy);
+    Pump();
+  }
+  void MoveMouse(int x, int y) override { desktop_.SetMousePosition(x, y); }
+  void RequestClose(WindowHandle window) override { desktop_.RequestClose(window); }
+  void TrayIconAction(WindowHandle window, int mouse_message) override {
+    desktop_.TrayIconAction(window, mouse_message);
+  }
+
+  void ScriptMenuChoice(WindowHandle, const std::string& item) override { desktop_.ScriptMenuChoice(item); }
+  void ScriptMessageBoxAnswer(int answer) override { desktop_.ScriptMessageBoxAnswer(answer); }
+
+  std::vector<MenuSeen> MenusSeen() override {
+    std::vector<MenuSeen> seen;
+    for (const sim::PopupRecord& popup : desktop_.popups()) seen.push_back({popup.x, popup.y});
+    return seen;
+  }
+  std::vector<BoxSeen> BoxesSeen() override {
+    std::vector<BoxSeen> seen;
+    for (const sim::MessageBoxRecord& box : desktop_.message_boxes()) seen.push_back({box.title, box.text});
+    return seen;
+  }
+  std::vector<std::string> MenuCaptions(WindowHandle window, const std::string& menu,
+                                        const std::string& item) override {
+    std::vector<std::string> captions;
+    for (const sim::MenuItem& entry : desktop_.window(window).Submenu(menu, item)) {
+      captions.push_back(entry.design.separator ? "-" : entry.design.caption);
+    }
+    return captions;
+  }
+  bool HasTrayIcon(WindowHandle window) override {
+    const sim::TrayIcon* icon = desktop_.FindTrayIcon(window);
+    return icon != nullptr && !icon->orphaned;
+  }
+  std::string InstalledVoice() override {
+    return desktop_.installed_voices().empty() ? "" : desktop_.installed_voices().front();
+  }
+
   std::string TempDirectory() override {
     std::string directory = desktop_.program_directory() + "/conformance" + std::to_string(++count_);
     if (mkdir(directory.c_str(), 0700) != 0) throw std::runtime_error("cannot make " + directory);

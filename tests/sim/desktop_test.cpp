@@ -125,14 +125,10 @@ TEST_F(SimDesktop, ProcessPendingMessagesHandlesOnlyItsOwnProcess) {
   EXPECT_EQ(events_[0].window, mine);
 }
 
-TEST_F(SimDesktop, WindowIsShownAfterItsCreatedHandler) {
-  bool visible_in_handler = true;
-  WindowHandle bar = first_.CreateDesignedWindow(BarDesign(), [&](const Event& e) {
-    if (e.kind == EventKind::Created) visible_in_handler = first_.IsWindowVisible(e.window);
-  });
-  EXPECT_FALSE(visible_in_handler);
-  EXPECT_TRUE(first_.IsWindowVisible(bar));
-  EXPECT_EQ(desktop_.foreground(), 0u);  // a bar never takes the foreground
+TEST_F(SimDesktop, ABarNeverTakesTheForeground) {
+  WindowHandle bar = Open(first_);
+  EXPECT_EQ(desktop_.foreground(), 0u);
+  EXPECT_THROW(desktop_.SetForeground(bar), std::logic_error);
 }
 
 TEST_F(SimDesktop, UnknownNamesFailLoudly) {
@@ -146,41 +142,7 @@ TEST_F(SimDesktop, UnknownNamesFailLoudly) {
   EXPECT_THROW(first_.CreateDesignedWindow(twice, nullptr), std::logic_error);
 }
 
-TEST_F(SimDesktop, MenuStructureAndTicks) {
-  WindowHandle bar = Open(first_);
-  const Window& window = desktop_.window(bar);
-  std::vector<std::string> top, sub;
-  for (const MenuItem& item : window.Submenu("菜单")) top.push_back(item.design.name);
-  for (const MenuItem& item : window.Submenu("菜单", "乙")) sub.push_back(item.design.separator ? "-" : item.design.name);
-  EXPECT_EQ(top, (std::vector<std::string>{"甲", "乙", "丙"}));
-  EXPECT_EQ(sub, (std::vector<std::string>{"乙一", "-", "乙二"}));
-  EXPECT_TRUE(first_.IsMenuChecked(bar, "丙"));
-  first_.SetMenuChecked(bar, "丙", false);
-  EXPECT_FALSE(window.menu_item("丙").checked);
-}
 
-TEST_F(SimDesktop, PopupAtTheMouseTakesTheScriptedChoiceBeforeItReturns) {
-  WindowHandle bar = first_.CreateDesignedWindow(BarDesign(), [&](const Event& e) {
-    events_.push_back(e);
-    if (e.kind == EventKind::LeftDown) {
-      first_.PopupMenuAtMouse(e.window, "菜单");
-      events_.push_back(Event{EventKind::Timer, e.window, "popup returned", 0, {}});
-    }
-  });
-  desktop_.ScriptMenuChoice("乙二");
-  desktop_.LeftPress(bar, "按钮");  // inside the group box at (60, 0)
-  desktop_.RunUntilIdle();
-  ASSERT_EQ(desktop_.popups().size(), 1u);
-  const PopupRecord& popup = desktop_.popups()[0];
-  EXPECT_TRUE(popup.at_mouse);
-  EXPECT_EQ(popup.x, 100 + 60 + 4 + 10);
-  EXPECT_EQ(popup.y, 900 + 0 + 4 + 8);
-  EXPECT_EQ(popup.chosen, "乙二");
-  ASSERT_EQ(events_.size(), 4u);
-  EXPECT_EQ(events_[2].kind, EventKind::MenuChosen);
-  EXPECT_EQ(events_[2].control, "乙二");
-  EXPECT_EQ(events_[3].control, "popup returned");
-}
 
 TEST_F(SimDesktop, PopupWithoutAScriptOrWithASubmenuChoice) {
   WindowHandle bar = Open(first_);
@@ -205,50 +167,29 @@ TEST_F(SimDesktop, MessageBoxNeedsAScriptedAnswerOfItsButtons) {
   EXPECT_EQ(box.style, kMbYesNo | kMbIconQuestion);
 }
 
-TEST_F(SimDesktop, DragMovesTheWindowOnlyWhileDragAnywhereIsOn) {
-  WindowHandle bar = first_.CreateDesignedWindow(BarDesign(), [&](const Event& e) {
-    events_.push_back(e);
-    if (e.kind == EventKind::LeftDown) first_.SetDragAnywhere(e.window, e.control == "标签");
-  });
-  events_.clear();
-  desktop_.Drag(bar, "按钮", 30, -40);
-  desktop_.RunUntilIdle();
-  EXPECT_EQ(Kinds(), (std::vector<EventKind>{EventKind::LeftDown, EventKind::LeftUp}));
-  EXPECT_EQ(first_.GetWindowRect(bar), (Rect{100, 900, 300, 48}));
 
-  events_.clear();
-  desktop_.Drag(bar, "标签", 30, -40);
-  desktop_.RunUntilIdle();
-  EXPECT_EQ(Kinds(), (std::vector<EventKind>{EventKind::LeftDown, EventKind::Moved}));
-  EXPECT_EQ(first_.GetWindowRect(bar), (Rect{130, 860, 300, 48}));
-}
 
-TEST_F(SimDesktop, ProgramMovesReportMovedAtOnce) {
-  WindowHandle bar = Open(first_);
-  events_.clear();
-  first_.MoveWindow(bar, Rect{100, 900, 200, 20});  // same place, new size
-  first_.MoveWindow(bar, Rect{5, 6, 200, 20});
-  EXPECT_EQ(Kinds(), (std::vector<EventKind>{EventKind::Moved}));
-  desktop_.MoveByUser(bar, 50, 60);
-  desktop_.RunUntilIdle();
-  EXPECT_EQ(first_.GetWindowRect(bar), (Rect{50, 60, 200, 20}));
-  EXPECT_EQ(Kinds(), (std::vector<EventKind>{EventKind::Moved, EventKind::Moved}));
-}
-
-TEST_F(SimDesktop, TrayIconIsSetReplacedAndRemoved) {
+TEST_F(SimDesktop, TrayIconNeedsAnIcoFileAndAnIconToActOn) {
   WindowHandle bar = Open(first_);
   EXPECT_THROW(desktop_.TrayIconAction(bar, 0x0202), std::logic_error);
   EXPECT_THROW(first_.SetTrayIcon(bar, "not an icon", "tip"), std::logic_error);
-  first_.SetTrayIcon(bar, TinyIco(), "一");
+  EXPECT_THROW(first_.SetTrayIcon(bar, TinyIco(), std::string(128, 'x')), std::logic_error);
   first_.SetTrayIcon(bar, TinyIco(), "二");
   ASSERT_EQ(desktop_.tray_icons().size(), 1u);
   EXPECT_EQ(desktop_.tray_icons()[0].tip, "二");
-  desktop_.TrayIconAction(bar, 0x0205);
+}
+
+TEST_F(SimDesktop, AnOpenMenuTakesTheReleasesThatWait) {
+  WindowHandle bar = first_.CreateDesignedWindow(BarDesign(), [&](const Event& e) {
+    events_.push_back(e);
+    if (e.kind == EventKind::LeftDown) first_.PopupMenuAtMouse(e.window, "菜单");
+  });
+  events_.clear();
+  desktop_.Click(bar, "标签");
+  desktop_.RightPress(bar, "标签");
+  desktop_.RightRelease(bar, "标签");
   desktop_.RunUntilIdle();
-  EXPECT_EQ(events_.back().kind, EventKind::TrayIcon);
-  EXPECT_EQ(events_.back().arg, 0x0205);
-  first_.RemoveTrayIcon(bar);
-  EXPECT_TRUE(desktop_.tray_icons().empty());
+  EXPECT_EQ(Kinds(), (std::vector<EventKind>{EventKind::LeftDown, EventKind::RightDown}));
 }
 
 }  // namespace

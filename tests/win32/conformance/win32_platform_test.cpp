@@ -1,6 +1,7 @@
-// The Windows backend's own facilities, checked against the real window system:
-// designed windows and controls, mouse events and dragging without activation,
-// menus, icons and pictures from memory, the loop, the exit, files and speech.
+// What only the Windows backend has, checked against the real window system:
+// the bar's window styles and stacking, painting, fonts and pointers, icons and
+// pictures from memory, the loop, the exit, files and speech. The contract both
+// backends keep is in tests/conformance.
 #include "platform/win32/win32_api.h"
 
 #include <gtest/gtest.h>
@@ -14,255 +15,26 @@
 #include "platform/win32/designed_window.h"
 #include "platform/win32/problem_report.h"
 #include "platform/win32/win32_platform.h"
+#include "tests/conformance/test_windows.h"
+#include "tests/win32/conformance/user_actions.h"
 
 namespace ime::win32 {
 namespace {
 
+using conformance::BmpFile;
+using conformance::MouseAt;
+using conformance::IcoFile;
+using conformance::TestBar;
+using conformance::TestDialog;
+
 constexpr DWORD kIdleMilliseconds = 100;
 constexpr DWORD kPumpLimitMilliseconds = 3000;
 
-// --- Small files made here ----------------------------------------------------------
-
-void PutWord(std::string& out, unsigned value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-void PutDword(std::string& out, unsigned value) {
-  PutWord(out, value & 0xFFFF);
-  PutWord(out, value >> 16);
-}
-
-// A BITMAPINFOHEADER and the pixels of a 32-bit image, as icon images hold them.
-std::string IconImage(int size) {
-  std::string image;
-  PutDword(image, 40);
-  PutDword(image, static_cast<unsigned>(size));
-  PutDword(image, static_cast<unsigned>(size * 2));  // colour and mask rows
-  PutWord(image, 1);
-  PutWord(image, 32);
-  for (int i = 0; i < 6; ++i) PutDword(image, 0);
-  image.append(static_cast<std::size_t>(size * size * 4), '\x7F');
-  const int mask_stride = ((size + 31) / 32) * 4;
-  image.append(static_cast<std::size_t>(mask_stride * size), '\0');
-  return image;
-}
-
-std::string IcoFile(const std::vector<int>& sizes) {
-  std::string file;
-  PutWord(file, 0);
-  PutWord(file, 1);
-  PutWord(file, static_cast<unsigned>(sizes.size()));
-  std::vector<std::string> images;
-  for (int size : sizes) images.push_back(IconImage(size));
-  unsigned offset = static_cast<unsigned>(6 + 16 * sizes.size());
-  for (std::size_t i = 0; i < sizes.size(); ++i) {
-    file.push_back(static_cast<char>(sizes[i] & 0xFF));
-    file.push_back(static_cast<char>(sizes[i] & 0xFF));
-    file.push_back(0);
-    file.push_back(0);
-    PutWord(file, 1);
-    PutWord(file, 32);
-    PutDword(file, static_cast<unsigned>(images[i].size()));
-    PutDword(file, offset);
-    offset += static_cast<unsigned>(images[i].size());
-  }
-  for (const std::string& image : images) file += image;
-  return file;
-}
-
-// A 24-bit BMP file of one colour.
-std::string BmpFile(int width, int height) {
-  const int stride = ((width * 24 + 31) / 32) * 4;
-  std::string file = "BM";
-  PutDword(file, static_cast<unsigned>(54 + stride * height));
-  PutDword(file, 0);
-  PutDword(file, 54);
-  PutDword(file, 40);
-  PutDword(file, static_cast<unsigned>(width));
-  PutDword(file, static_cast<unsigned>(height));
-  PutWord(file, 1);
-  PutWord(file, 24);
-  for (int i = 0; i < 6; ++i) PutDword(file, 0);
-  file.append(static_cast<std::size_t>(stride * height), '\x40');
-  return file;
-}
-
-// --- Designs --------------------------------------------------------------------------
-
-ControlDesign Control(const char* name, ControlKind kind, Rect place, const char* caption = "") {
-  ControlDesign control;
-  control.name = name;
-  control.kind = kind;
-  control.place = place;
-  control.caption = caption;
-  return control;
-}
-
-MenuItemDesign Item(const char* name, int level, bool checked = false) {
-  return MenuItemDesign{name, name, level, false, checked};
-}
-
-WindowDesign TestBar(const std::string& picture) {
-  WindowDesign design;
-  design.name = "测试条";
-  design.caption = "测试条";
-  design.style = WindowStyle::Bar;
-  design.place = {100, 100, 300, 60};
-  ControlDesign box = Control("图片框", ControlKind::PictureBox, {0, 0, 300, 60});
-  box.picture = picture;
-  design.controls.push_back(box);
-  ControlDesign label = Control("标签", ControlKind::Label, {10, 5, 80, 20}, "五笔");
-  label.font = Font{"宋体", 14, false};
-  label.text_colour = 0x000000FF;
-  label.back_colour = 0x00C0C0C0;
-  label.pointer = Pointer::Hand;
-  design.controls.push_back(label);
-  design.controls.push_back(Control("按钮", ControlKind::FlatButton, {100, 5, 40, 20}, "前翻"));
-  ControlDesign hidden = Control("隐藏标签", ControlKind::Label, {150, 5, 40, 20}, "x");
-  hidden.visible = false;
-  design.controls.push_back(hidden);
-  // As the bar's canvas: no font of its design.
-  ControlDesign canvas = Control("画板", ControlKind::Canvas, {-280, -64, 120, 100});
-  canvas.visible = false;
-  design.controls.push_back(canvas);
-  design.controls.push_back(Control("时钟", ControlKind::Timer, {}));
-
-  MenuDesign menu;
-  menu.name = "菜单";
-  menu.items = {Item("输出(&O)", 0), Item("标准(&1)", 1, true), {"", "", 1, true, false}, Item("繁体(&2)", 1),
-                Item("输入法", 0), Item("拼音", 1), Item("五笔", 1, true),
-                Item("随系统启动", 0, true), Item("退出(&X)", 0)};
-  design.menus.push_back(menu);
-  return design;
-}
-
-WindowDesign TestDialog() {
-  WindowDesign design;
-  design.name = "对话框";
-  design.caption = "对话框";
-  design.style = WindowStyle::Dialog;
-  design.place = {450, 100, 320, 240};
-  design.controls.push_back(Control("组", ControlKind::GroupBox, {10, 10, 200, 120}, "组"));
-  ControlDesign inner = Control("组内标签", ControlKind::Label, {12, 30, 100, 20}, "里面");
-  inner.parent = "组";
-  design.controls.push_back(inner);
-  design.controls.push_back(Control("词语框", ControlKind::Edit, {10, 140, 150, 22}));
-  design.controls.push_back(Control("滑块", ControlKind::Slider, {10, 170, 150, 30}));
-  design.controls.push_back(Control("确定", ControlKind::Button, {220, 140, 60, 24}, "确定"));
-  return design;
-}
-
 // --- Input --------------------------------------------------------------------------
-
-// One mouse action at a point of the screen: the move and the buttons in one
-// input, so that the action lands where it is meant even if the cursor is
-// moved meanwhile.
-void MouseAt(POINT point, DWORD buttons) {
-  const LONG width = ::GetSystemMetrics(SM_CXSCREEN);
-  const LONG height = ::GetSystemMetrics(SM_CYSCREEN);
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = (point.x * 65536 + width - 1) / width;
-  input.mi.dy = (point.y * 65536 + height - 1) / height;
-  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
-  ::SendInput(1, &input, sizeof input);
-}
 
 void ClickAt(POINT point, DWORD down, DWORD up) {
   MouseAt(point, down);
   MouseAt(point, up);
-}
-
-// A step of a robot (below): one mouse action.
-std::function<bool()> MouseStep(std::function<POINT()> point, DWORD buttons = 0) {
-  return [point, buttons] {
-    MouseAt(point(), buttons);
-    return true;
-  };
-}
-
-// Acts as the user while the program runs a modal loop (a menu, a window move):
-// a timer runs the steps in turn; a step that returns false is tried again at
-// the next tick.
-struct Robot {
-  Robot& Then(std::function<bool()> step) {
-    steps.push_back(std::move(step));
-    return *this;
-  }
-  Robot& Then(const std::vector<std::function<bool()>>& more) {
-    steps.insert(steps.end(), more.begin(), more.end());
-    return *this;
-  }
-  std::vector<std::function<bool()>> steps;
-  std::size_t next = 0;
-  DWORD started = 0;
-  bool gave_up = false;
-  std::size_t stuck_at = 0;  // the step it gave up at
-  bool finished() const { return next >= steps.size(); }
-};
-Robot* active_robot = nullptr;
-
-// How long a robot may take before it gives up and ends the modal loop, so that
-// a test fails instead of waiting for ever.
-constexpr DWORD kRobotLimitMilliseconds = 10000;
-
-void CALLBACK RobotTick(HWND, UINT, UINT_PTR, DWORD) {
-  Robot* robot = active_robot;
-  if (robot == nullptr) return;
-  if (::GetTickCount() - robot->started > kRobotLimitMilliseconds) {
-    robot->gave_up = true;
-    robot->stuck_at = robot->next;
-    robot->next = robot->steps.size();
-    ::EndMenu();
-    ::ReleaseCapture();
-  } else if (!robot->finished() && robot->steps[robot->next]()) {
-    ++robot->next;
-  }
-}
-
-// The centre of an item of an open popup menu; (-1, -1) while it is not shown.
-POINT MenuItemCentre(HMENU menu, int position) {
-  RECT item{};
-  if (!::GetMenuItemRect(nullptr, menu, static_cast<UINT>(position), &item) || item.right <= item.left) {
-    return {-1, -1};
-  }
-  return {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
-}
-
-// Steps that click an item of an open popup menu.
-std::vector<std::function<bool()>> ClickMenuItem(std::function<HMENU()> menu, int position) {
-  auto centre = [=] { return MenuItemCentre(menu(), position); };
-  auto ticks = std::make_shared<int>(0);
-  return {[=] { return centre().x != -1; },
-          // The mouse rests on the item until the menu shows it selected; the
-          // move is made again now and then, for a menu that was still opening.
-          [=] {
-            if ((::GetMenuState(menu(), static_cast<UINT>(position), MF_BYPOSITION) & MF_HILITE) != 0) return true;
-            if (++*ticks % 10 == 1) MouseAt(centre(), 0);
-            return false;
-          },
-          MouseStep(centre, MOUSEEVENTF_LEFTDOWN), MouseStep(centre, MOUSEEVENTF_LEFTUP)};
-}
-
-// Steps that open the submenu of an item of an open popup menu: the mouse rests
-// on the item until the submenu shows; a click opens it when resting does not.
-std::vector<std::function<bool()>> OpenSubmenu(HMENU menu, int position) {
-  auto centre = [=] { return MenuItemCentre(menu, position); };
-  auto ticks = std::make_shared<int>(0);
-  return {[=] { return centre().x != -1; }, MouseStep(centre), [=] {
-            if (MenuItemCentre(::GetSubMenu(menu, position), 0).x != -1) return true;
-            if (++*ticks % 20 == 0) ClickAt(centre(), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-            return false;
-          }};
-}
-
-// The top-left corner of the open popup menu window; (-1, -1) while none is open.
-POINT OpenMenuCorner() {
-  HWND menu_window = ::FindWindowA("#32768", nullptr);
-  if (menu_window == nullptr || !::IsWindowVisible(menu_window)) return {-1, -1};
-  RECT rect{};
-  ::GetWindowRect(menu_window, &rect);
-  return {rect.left, rect.top};
 }
 
 class Win32PlatformTest : public ::testing::Test {
@@ -286,34 +58,12 @@ class Win32PlatformTest : public ::testing::Test {
     return count;
   }
 
-  void PlaceMouse(POINT point) {
-    MouseAt(point, 0);
-    Pump();
-  }
-
   // The centre of a control on the screen.
   POINT CentreOf(WindowHandle window, const char* control) {
     const Rect place = platform_.GetControlRect(window, control);
     POINT point{place.left + place.width / 2, place.top + place.height / 2};
     ::ClientToScreen(reinterpret_cast<HWND>(window), &point);
     return point;
-  }
-
-  // Runs `action`, which may enter a modal loop, with the robot acting in it;
-  // returns when both have ended.
-  void RunWithRobot(Robot& robot, const std::function<void()>& action) {
-    active_robot = &robot;
-    robot.started = ::GetTickCount();
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &RobotTick);
-    action();
-    while (!robot.finished()) {
-      platform_.ProcessPendingMessages();
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-    }
-    ::KillTimer(nullptr, timer);
-    active_robot = nullptr;
-    Pump();
-    EXPECT_FALSE(robot.gave_up) << "the robot could not finish step " << robot.stuck_at;
   }
 
   // The reports the test provoked, in order; the rest of the reports must be none.
@@ -324,34 +74,6 @@ class Win32PlatformTest : public ::testing::Test {
   std::string picture_ = BmpFile(300, 60);
 };
 
-TEST_F(Win32PlatformTest, CreatedRunsOnceBeforeCreationReturnsAndTheWindowIsShown) {
-  WindowHandle seen_in_created = 0;
-  bool visible_in_created = true;
-  const WindowHandle bar = platform_.CreateDesignedWindow(TestBar(picture_), [&](const Event& event) {
-    events_.push_back(event);
-    if (event.kind == EventKind::Created) {
-      seen_in_created = event.window;
-      visible_in_created = platform_.IsWindowVisible(event.window);
-    }
-  });
-  ASSERT_NE(bar, 0u);
-  ASSERT_FALSE(events_.empty());
-  EXPECT_EQ(events_.front().kind, EventKind::Created);
-  EXPECT_EQ(Count(EventKind::Created), 1);
-  EXPECT_EQ(seen_in_created, bar);
-  EXPECT_FALSE(visible_in_created);
-  EXPECT_TRUE(platform_.IsWindowVisible(bar));
-  EXPECT_EQ(platform_.GetWindowRect(bar), (Rect{100, 100, 300, 60}));
-}
-
-TEST_F(Win32PlatformTest, AWindowHiddenByItsCreationHandlerStaysHidden) {
-  const WindowHandle bar = platform_.CreateDesignedWindow(TestBar(picture_), [&](const Event& event) {
-    if (event.kind == EventKind::Created) platform_.SetWindowVisible(event.window, false);
-  });
-  EXPECT_FALSE(platform_.IsWindowVisible(bar));
-  platform_.SetWindowVisible(bar, true);
-  EXPECT_TRUE(platform_.IsWindowVisible(bar));
-}
 
 TEST_F(Win32PlatformTest, ABarNeverTakesTheForeground) {
   const WindowHandle dialog = Create(TestDialog());
@@ -376,18 +98,6 @@ TEST_F(Win32PlatformTest, ABarNeverTakesTheForeground) {
   EXPECT_EQ(::GetForegroundWindow(), foreground);
 }
 
-TEST_F(Win32PlatformTest, ControlsStandAtTheirDesignedPlaces) {
-  const WindowHandle bar = Create(TestBar(picture_));
-  EXPECT_EQ(platform_.GetControlRect(bar, "图片框"), (Rect{0, 0, 300, 60}));
-  EXPECT_EQ(platform_.GetControlRect(bar, "标签"), (Rect{10, 5, 80, 20}));
-  EXPECT_EQ(platform_.GetControlRect(bar, "按钮"), (Rect{100, 5, 40, 20}));
-  EXPECT_EQ(platform_.GetControlRect(bar, "画板"), (Rect{-280, -64, 120, 100}));
-  const WindowHandle dialog = Create(TestDialog());
-  EXPECT_EQ(platform_.GetControlRect(dialog, "组内标签"), (Rect{12, 30, 100, 20}));
-  EXPECT_EQ(platform_.GetControlRect(dialog, "词语框"), (Rect{10, 140, 150, 22}));
-  EXPECT_EQ(platform_.GetControlRect(bar, "没有"), Rect{});
-  ExpectReports({"GetControlRect: no control '没有' in " + Describe(reinterpret_cast<HWND>(bar))});
-}
 
 TEST_F(Win32PlatformTest, LaterControlsLieAboveEarlierOnes) {
   const WindowHandle bar = Create(TestBar(picture_));
@@ -397,29 +107,6 @@ TEST_F(Win32PlatformTest, LaterControlsLieAboveEarlierOnes) {
   EXPECT_EQ(top, FindControl(StateOf(bar), "标签")->hwnd);
 }
 
-TEST_F(Win32PlatformTest, CaptionsColoursAndVisibilityAreReadBack) {
-  const WindowHandle bar = Create(TestBar(picture_));
-  EXPECT_EQ(platform_.GetCaption(bar, "标签"), "五笔");
-  platform_.SetCaption(bar, "标签", "拼音");
-  EXPECT_EQ(platform_.GetCaption(bar, "标签"), "拼音");
-  platform_.SetCaption(bar, "时钟", "不可见");
-  EXPECT_EQ(platform_.GetCaption(bar, "时钟"), "不可见");
-  platform_.SetCaption(bar, "", "新标题");
-  EXPECT_EQ(platform_.GetCaption(bar, ""), "新标题");
-
-  EXPECT_EQ(platform_.GetTextColour(bar, "标签"), 0x000000FFu);
-  platform_.SetTextColour(bar, "标签", 0x00FF00FF);
-  EXPECT_EQ(platform_.GetTextColour(bar, "标签"), 0x00FF00FFu);
-  EXPECT_EQ(platform_.GetTextColour(bar, "按钮"), kNoColour);
-
-  EXPECT_TRUE(platform_.IsControlVisible(bar, "标签"));
-  EXPECT_FALSE(platform_.IsControlVisible(bar, "隐藏标签"));
-  EXPECT_FALSE(platform_.IsControlVisible(bar, "画板"));
-  platform_.SetControlVisible(bar, "标签", false);
-  platform_.SetControlVisible(bar, "隐藏标签", true);
-  EXPECT_FALSE(platform_.IsControlVisible(bar, "标签"));
-  EXPECT_TRUE(platform_.IsControlVisible(bar, "隐藏标签"));
-}
 
 TEST_F(Win32PlatformTest, ALabelPaintsInItsColours) {
   const WindowHandle bar = Create(TestBar(picture_));
@@ -455,98 +142,6 @@ TEST_F(Win32PlatformTest, TheHandPointerShowsOverAHandLabelOnly) {
   EXPECT_EQ(::GetCursor(), hand);
 }
 
-TEST_F(Win32PlatformTest, MouseButtonsOnALabelBecomeItsEvents) {
-  const WindowHandle bar = Create(TestBar(picture_));
-  Pump();
-  ClickAt(CentreOf(bar, "标签"), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-  Pump();
-  ClickAt(CentreOf(bar, "标签"), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-  Pump();
-  ClickAt(CentreOf(bar, "图片框") , MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-  Pump();
-  std::vector<std::pair<EventKind, std::string>> seen;
-  for (const Event& event : events_) {
-    EXPECT_EQ(event.window, bar);
-    if (event.kind != EventKind::Created) seen.emplace_back(event.kind, event.control);
-  }
-  const std::vector<std::pair<EventKind, std::string>> expected = {
-      {EventKind::LeftDown, "标签"},     {EventKind::LeftUp, "标签"},     {EventKind::RightDown, "标签"},
-      {EventKind::RightUp, "标签"},      {EventKind::RightDown, "图片框"}, {EventKind::RightUp, "图片框"}};
-  EXPECT_EQ(seen, expected);
-}
-
-TEST_F(Win32PlatformTest, DragAnywhereMovesTheBarWithTheMouseAndReportsTheMove) {
-  const WindowHandle dialog = Create(TestDialog());
-  ::SetForegroundWindow(reinterpret_cast<HWND>(dialog));
-  const WindowHandle bar = Create(TestBar(picture_));
-  Pump();
-  ASSERT_EQ(::GetForegroundWindow(), reinterpret_cast<HWND>(dialog));
-  platform_.SetDragAnywhere(bar, true);
-  EXPECT_TRUE(platform_.GetDragAnywhere(bar));
-  const Rect before = platform_.GetWindowRect(bar);
-  const POINT start = CentreOf(bar, "标签");
-  Robot robot;
-  robot.Then(MouseStep([&] { return POINT{start.x + 40, start.y + 30}; }))
-      .Then(MouseStep([&] { return POINT{start.x + 50, start.y + 35}; }))
-      .Then(MouseStep([&] { return POINT{start.x + 50, start.y + 35}; }, MOUSEEVENTF_LEFTUP));
-  RunWithRobot(robot, [&] { MouseAt(start, MOUSEEVENTF_LEFTDOWN); });
-  const Rect after = platform_.GetWindowRect(bar);
-  EXPECT_EQ(after.left, before.left + 50);
-  EXPECT_EQ(after.top, before.top + 35);
-  EXPECT_GE(Count(EventKind::Moved), 1);
-  EXPECT_EQ(Count(EventKind::LeftDown, "标签"), 1);
-  EXPECT_EQ(Count(EventKind::LeftUp, "标签"), 1);
-  EXPECT_EQ(::GetForegroundWindow(), reinterpret_cast<HWND>(dialog));
-}
-
-TEST_F(Win32PlatformTest, WithoutDragAnywhereAPressLeavesTheBarInPlace) {
-  const WindowHandle bar = Create(TestBar(picture_));
-  Pump();
-  const Rect before = platform_.GetWindowRect(bar);
-  const POINT start = CentreOf(bar, "标签");
-  Robot robot;
-  robot.Then(MouseStep([&] { return POINT{start.x + 40, start.y + 30}; }))
-      .Then(MouseStep([&] { return POINT{start.x + 40, start.y + 30}; }, MOUSEEVENTF_LEFTUP));
-  RunWithRobot(robot, [&] { MouseAt(start, MOUSEEVENTF_LEFTDOWN); });
-  EXPECT_EQ(platform_.GetWindowRect(bar), before);
-  EXPECT_EQ(Count(EventKind::Moved), 0);
-  EXPECT_EQ(Count(EventKind::LeftUp, "标签"), 1);
-}
-
-TEST_F(Win32PlatformTest, MovingTheWindowReportsOneMove) {
-  const WindowHandle bar = Create(TestBar(picture_));
-  platform_.MoveWindow(bar, {200, 300, 301, 48});
-  Pump();
-  EXPECT_EQ(platform_.GetWindowRect(bar), (Rect{200, 300, 301, 48}));
-  EXPECT_EQ(Count(EventKind::Moved), 1);
-  platform_.MoveWindow(bar, {200, 300, 301, 48});
-  Pump();
-  EXPECT_EQ(Count(EventKind::Moved), 1);
-}
-
-TEST_F(Win32PlatformTest, ACloseRequestIsReportedAndTheWindowStays) {
-  const WindowHandle bar = Create(TestBar(picture_));
-  ::PostMessageA(reinterpret_cast<HWND>(bar), WM_CLOSE, 0, 0);
-  Pump();
-  EXPECT_EQ(Count(EventKind::CloseRequest), 1);
-  EXPECT_TRUE(platform_.IsWindowVisible(bar));
-  platform_.DestroyWindow(bar);
-  EXPECT_FALSE(::IsWindow(reinterpret_cast<HWND>(bar)));
-  EXPECT_FALSE(platform_.IsWindowVisible(bar));
-  ExpectReports({"IsWindowVisible: " + Describe(reinterpret_cast<HWND>(bar)) + " is not a live window of this program"});
-}
-
-TEST_F(Win32PlatformTest, AHandlerMayDestroyItsWindowDuringAnEvent) {
-  const WindowHandle bar = platform_.CreateDesignedWindow(TestBar(picture_), [&](const Event& event) {
-    events_.push_back(event);
-    if (event.kind == EventKind::LeftDown) platform_.DestroyWindow(event.window);
-  });
-  Pump();
-  ClickAt(CentreOf(bar, "标签"), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-  Pump();
-  EXPECT_EQ(Count(EventKind::LeftDown, "标签"), 1);
-  EXPECT_FALSE(::IsWindow(reinterpret_cast<HWND>(bar)));
-}
 
 TEST_F(Win32PlatformTest, DialogControlsReportTheirEvents) {
   const WindowHandle dialog = Create(TestDialog());
@@ -577,82 +172,6 @@ TEST_F(Win32PlatformTest, AnEditBoxTakesADoubleByteCharacterSentAsTwoBytes) {
   EXPECT_EQ(events_.back().arg, VK_LEFT);
 }
 
-TEST_F(Win32PlatformTest, MenusKeepTheirDesignedTicks) {
-  const WindowHandle bar = Create(TestBar(picture_));
-  EXPECT_TRUE(platform_.IsMenuChecked(bar, "标准(&1)"));
-  EXPECT_FALSE(platform_.IsMenuChecked(bar, "繁体(&2)"));
-  EXPECT_TRUE(platform_.IsMenuChecked(bar, "五笔"));
-  EXPECT_TRUE(platform_.IsMenuChecked(bar, "随系统启动"));
-  EXPECT_FALSE(platform_.IsMenuChecked(bar, "退出(&X)"));
-  platform_.SetMenuChecked(bar, "五笔", false);
-  platform_.SetMenuChecked(bar, "拼音", true);
-  platform_.SetMenuChecked(bar, "随系统启动", false);
-  EXPECT_FALSE(platform_.IsMenuChecked(bar, "五笔"));
-  EXPECT_TRUE(platform_.IsMenuChecked(bar, "拼音"));
-  EXPECT_FALSE(platform_.IsMenuChecked(bar, "随系统启动"));
-  EXPECT_FALSE(platform_.IsMenuChecked(bar, "没有"));
-  ExpectReports({"IsMenuChecked: no menu item '没有' in " + Describe(reinterpret_cast<HWND>(bar))});
-}
-
-TEST_F(Win32PlatformTest, MenusHoldTheirItemsInOrderWithSubmenusAndSeparators) {
-  const WindowHandle bar = Create(TestBar(picture_));
-  HMENU menu = StateOf(bar)->menus.at("菜单").get();
-  auto caption = [](HMENU in, int position) {
-    char text[64] = {};
-    ::GetMenuStringA(in, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
-    return std::string(text);
-  };
-  ASSERT_EQ(::GetMenuItemCount(menu), 4);
-  EXPECT_EQ(caption(menu, 0), "输出(&O)");
-  EXPECT_EQ(caption(menu, 1), "输入法");
-  EXPECT_EQ(caption(menu, 2), "随系统启动");
-  EXPECT_EQ(caption(menu, 3), "退出(&X)");
-  HMENU output = ::GetSubMenu(menu, 0);
-  ASSERT_NE(output, nullptr);
-  ASSERT_EQ(::GetMenuItemCount(output), 3);
-  EXPECT_EQ(caption(output, 0), "标准(&1)");
-  EXPECT_EQ(::GetMenuState(output, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
-  EXPECT_EQ(caption(output, 2), "繁体(&2)");
-  EXPECT_EQ(::GetMenuItemCount(::GetSubMenu(menu, 1)), 2);
-  EXPECT_EQ(::GetSubMenu(menu, 2), nullptr);
-}
-
-TEST_F(Win32PlatformTest, TheChosenItemOfASubmenuReachesTheHandler) {
-  const WindowHandle bar = Create(TestBar(picture_));
-  HMENU menu = StateOf(bar)->menus.at("菜单").get();
-  POINT corner{-1, -1};
-  Robot robot;
-  robot.Then([&] { corner = OpenMenuCorner(); return corner.x != -1; })
-      .Then(OpenSubmenu(menu, 1))
-      .Then(ClickMenuItem([=] { return ::GetSubMenu(menu, 1); }, 1));
-  RunWithRobot(robot, [&] { platform_.PopupMenuAt(bar, "菜单", 150, 200); });
-  EXPECT_EQ(corner.x, 150);
-  EXPECT_EQ(corner.y, 200);
-  EXPECT_EQ(Count(EventKind::MenuChosen, "五笔"), 1);
-  EXPECT_EQ(Count(EventKind::MenuChosen, "输入法"), 0);
-}
-
-TEST_F(Win32PlatformTest, AMenuAtTheMouseOpensThereAndAChoiceOfTheTopLevelIsDelivered) {
-  const WindowHandle bar = Create(TestBar(picture_));
-  HMENU menu = StateOf(bar)->menus.at("菜单").get();
-  PlaceMouse({220, 180});
-  POINT corner{-1, -1};
-  Robot robot;
-  robot.Then([&] { corner = OpenMenuCorner(); return corner.x != -1; }).Then(ClickMenuItem([=] { return menu; }, 3));
-  RunWithRobot(robot, [&] { platform_.PopupMenuAtMouse(bar, "菜单"); });
-  EXPECT_EQ(corner.x, 220);
-  EXPECT_EQ(corner.y, 180);
-  EXPECT_EQ(Count(EventKind::MenuChosen, "退出(&X)"), 1);
-}
-
-TEST_F(Win32PlatformTest, AMenuClosedWithoutAChoiceDeliversNothing) {
-  const WindowHandle bar = Create(TestBar(picture_));
-  Robot robot;
-  robot.steps = {[] { return OpenMenuCorner().x != -1; }, [] { return ::EndMenu() != FALSE; }};
-  RunWithRobot(robot, [&] { platform_.PopupMenuAt(bar, "菜单", 150, 200); });
-  EXPECT_TRUE(robot.finished());
-  EXPECT_EQ(events_.size(), 1u);  // Created only
-}
 
 TEST_F(Win32PlatformTest, AnIconIsMadeFromTheBestImageOfAnIcoFile) {
   const std::string ico = IcoFile({32, 16});
@@ -690,17 +209,6 @@ TEST_F(Win32PlatformTest, APictureIsMadeFromTheBytesOfABmpFile) {
   EXPECT_NE(::SendMessageA(box, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
 }
 
-TEST_F(Win32PlatformTest, TheTrayIconReportsMouseActions) {
-  const WindowHandle bar = Create(TestBar(picture_));
-  platform_.SetTrayIcon(bar, IcoFile({32, 16}), "Sorvane");
-  platform_.SetTrayIcon(bar, IcoFile({32, 16}), "Sorvane");
-  ::PostMessageA(reinterpret_cast<HWND>(bar), kTrayMessage, kTrayIconId, WM_LBUTTONDBLCLK);
-  Pump();
-  ASSERT_EQ(Count(EventKind::TrayIcon), 1);
-  EXPECT_EQ(events_.back().arg, WM_LBUTTONDBLCLK);
-  platform_.RemoveTrayIcon(bar);
-  EXPECT_FALSE(StateOf(bar)->tray_icon);
-}
 
 // Whether the notification area shows the window's icon: changing an icon that
 // is not there fails.

@@ -11,8 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/bar_controls.h"
 #include "data/assets.h"
 #include "engine/candidate_search.h"
+#include "engine/key_handler.h"
+#include "platform/sim/desktop.h"
+#include "startup/input_mode.h"
+#include "startup/program.h"
 
 namespace {
 
@@ -165,5 +170,66 @@ void BM_PinyinNextPage(benchmark::State& state, std::string_view code) {
 }
 BENCHMARK_CAPTURE(BM_PinyinNextPage, a, std::string_view("a"));
 BENCHMARK_CAPTURE(BM_PinyinNextPage, s, std::string_view("s"));
+
+// ---- One key through the key handler on the simulated desktop ----------------------
+// The bar as it runs, in a mode, with the built-in dictionary; each iteration
+// puts `code` back into the code label and hands the key to HandleKey, which
+// looks the new code up and shows its page.
+
+class RunningBar {
+ public:
+  explicit RunningBar(const std::string& mode) : platform_(desktop_.NewProcess()), program_(platform_) {
+    desktop_.RunInProcess(platform_, [&] { ime::LaunchProgram(program_); });
+    ime::SwitchInputMode(program_, mode);
+  }
+  ime::Program& program() { return program_; }
+  void SetCode(std::string_view code) { platform_.SetCaption(program_.bar, ime::kCodeLabel, code); }
+
+ private:
+  ime::sim::Desktop desktop_;
+  ime::sim::SimPlatform& platform_;
+  ime::Program program_;
+};
+
+void BM_WubiLetterKey(benchmark::State& state, std::string_view code_before, std::string key) {
+  RunningBar bar(kWubi);
+  std::vector<std::string>& history = bar.program().globals.typed_code_history;
+  Timed(state, bar.program().globals.dictionary_text, [&] {
+    bar.SetCode(code_before);
+    history.assign(1, std::string(code_before));
+    ime::HandleKey(bar.program(), key);
+  });
+}
+BENCHMARK_CAPTURE(BM_WubiLetterKey, a, std::string_view(""), std::string("a"));
+BENCHMARK_CAPTURE(BM_WubiLetterKey, wy, std::string_view("w"), std::string("y"));
+BENCHMARK_CAPTURE(BM_WubiLetterKey, wyv, std::string_view("wy"), std::string("v"));
+BENCHMARK_CAPTURE(BM_WubiLetterKey, wyve, std::string_view("wyv"), std::string("e"));
+BENCHMARK_CAPTURE(BM_WubiLetterKey, yyyy_last_line, std::string_view("yyy"), std::string("y"));
+BENCHMARK_CAPTURE(BM_WubiLetterKey, yyyx_absent_near_end, std::string_view("yyy"), std::string("x"));
+
+void BM_PinyinLetterKey(benchmark::State& state) {
+  RunningBar bar(kPinyin);
+  Timed(state, bar.program().globals.dictionary_text, [&] {
+    bar.SetCode("");
+    ime::HandleKey(bar.program(), "a");
+  });
+}
+BENCHMARK(BM_PinyinLetterKey);
+
+void BM_PinyinNextPageKey(benchmark::State& state) {
+  RunningBar bar(kPinyin);
+  ime::Globals& globals = bar.program().globals;
+  bar.SetCode("");
+  ime::HandleKey(bar.program(), "a");
+  const int position = globals.search_position;
+  const std::string next_page = "\xBA\xF3\xB7\xAD";  // 后翻
+  Timed(state, globals.dictionary_text, [&] {
+    globals.page_number = 0;
+    globals.stored_pages.clear();
+    globals.search_position = position;
+    ime::HandleKey(bar.program(), next_page);
+  });
+}
+BENCHMARK(BM_PinyinNextPageKey);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "common/program.h"
 #include "common/window_events.h"
 #include "engine/hotkeys.h"
+#include "engine/key_handler.h"
 #include "engine/text_delivery.h"
 #include "startup/bar_design.h"
 #include "startup/lifecycle.h"
@@ -30,6 +31,8 @@ constexpr EventBinding kBarBindings[] = {
     {kModeLabel, EventKind::RightUp, ShowMainMenuAtBar},
     {kModeLabel, EventKind::LeftDown, CycleInputMode},
     {kSpeechLabel, EventKind::LeftDown, ToggleSpeech},
+    {kPageUpButton, EventKind::Click, OnPageUpButtonClick},
+    {kPageDownButton, EventKind::Click, OnPageDownButtonClick},
     {kPinyinModeItem, EventKind::MenuChosen, OnPinyinModeMenuClick},
     {kWubiModeItem, EventKind::MenuChosen, OnWubiModeMenuClick},
     {kEnglishModeItem, EventKind::MenuChosen, OnEnglishModeMenuClick},

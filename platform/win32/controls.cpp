@@ -37,6 +37,7 @@ LRESULT HandleControlMessage(ControlState* control, HWND hwnd, UINT message, WPA
           if (DragTo(top)) return 0;
           break;
         case WM_LBUTTONUP:
+          DragTo(top);  // the release's place: the last move may have come with it
           EndDrag(top);
           ReleaseMouse(hwnd);
           Dispatch(owner, EventKind::LeftUp, control->name);

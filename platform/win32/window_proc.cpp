@@ -80,6 +80,7 @@ LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       if (DragTo(hwnd)) return 0;
       break;
     case WM_LBUTTONUP:
+      DragTo(hwnd);  // the release's place: the last move may have come with it
       EndDrag(hwnd);
       ReleaseMouse(hwnd);
       Dispatch(state, EventKind::LeftUp, "");

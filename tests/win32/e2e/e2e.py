@@ -416,6 +416,75 @@ def case_menu_click_outside(s):
     menu_closed_and_recorder_back(s, start)
 
 
+def set_mode(s, wanted):
+    """Clicks the mode label (拼音 → 五笔 → 英文 → 拼音) until it shows `wanted`."""
+    left, top = BAR_PLACE[:2]
+    for _ in range(3):
+        if mode_caption(s) == wanted:
+            break
+        s.click(left + MODE_LABEL_CENTRE[0], top + MODE_LABEL_CENTRE[1])
+        wait_until(lambda: mode_caption(s) is not None, timeout=2)
+        time.sleep(0.3)
+    if mode_caption(s) != wanted:
+        raise Failure("the mode label shows %r, not %s" % (mode_caption(s), wanted))
+    s.click(*RECORDER_POINT)
+
+
+def typed_chars(s, keys, expected, what):
+    """Presses the keys in the recorder and checks the bytes of the WM_CHAR messages."""
+    start = len(s.log_lines())
+    s.keys(*keys)
+    wanted = ["char %02X" % b for b in expected]
+    if s.wait_log(start, wanted) is None:
+        raise Failure("%s: the recorder did not receive %s (log: %s)" % (what, wanted, s.log_lines()[start:]))
+    got = [l for l in s.log_lines()[start:] if l.startswith("char ")]
+    if got != wanted:
+        raise Failure("%s: the recorder received %s, expected %s" % (what, got, wanted))
+
+
+def case_typing_wubi(s):
+    set_mode(s, "五笔")
+    typed_chars(s, ["a", "space"], "工".encode("gbk"), "a, space")
+    typed_chars(s, ["a", "2"], "戈".encode("gbk"), "a, 2")
+    typed_chars(s, ["5"], b"5", "a digit with no code")
+
+
+def case_typing_pinyin(s):
+    set_mode(s, "拼音")
+    typed_chars(s, ["z", "h", "o", "n", "g", "space"], "中".encode("gbk"), "zhong, space")
+
+
+def choose_output(s, downs):
+    """Opens 主菜单 and chooses the item of 文字输出(&O) that `downs` presses of Down reach."""
+    open_main_menu(s)
+    s.keys("Down", "Right", *(["Down"] * downs), "Return")
+    if not wait_until(lambda: s.rec("--menu-open") != 0):
+        raise Failure("主菜单 is still open")
+    wait_until(lambda: s.rec("--foreground", "Recorder") == 0)
+
+
+def case_typing_big5(s):
+    set_mode(s, "五笔")
+    choose_output(s, 2)  # 标准, 繁体, BIG5: separators are passed over
+    try:
+        typed_chars(s, ["a", "space"], "工".encode("big5"), "a, space in BIG5")
+    finally:
+        choose_output(s, 0)
+
+
+def case_backspace_without_code(s):
+    s.click(*RECORDER_POINT)
+    start = len(s.log_lines())
+    s.keys("BackSpace")
+    if s.wait_log(start, ["down 08", "up 08"]) is None:
+        raise Failure("Backspace with no code did not reach the recorder (log: %s)" % s.log_lines()[start:])
+    start = len(s.log_lines())
+    s.keys("a", "BackSpace", "Tab")  # with a code, Backspace stays with the bar
+    lines = s.wait_log(start, ["down 09"])
+    if lines is None or "down 08" in lines[:lines.index("down 09")]:
+        raise Failure("Backspace with a code reached the recorder (log: %s)" % s.log_lines()[start:])
+
+
 def case_second_copy(s, first):
     code = s.wine(s.program, timeout=60)
     if code is None:
@@ -449,6 +518,10 @@ CASES = [
     "Shift and a letter type the upper-case letter while the Shift hotkeys are registered",
     "主菜单 takes the arrow keys and Enter, and the application gets the foreground back",
     "a click outside closes 主菜单 and the application gets the foreground back",
+    "Wubi: a and space type 工, a and 2 type 戈, a digit types itself",
+    "Pinyin: zhong and space type 中",
+    "BIG5 output: a and space type 工 in BIG5",
+    "Backspace with no code reaches the application as a key press",
     "a second copy exits with code 0 and the first keeps running",
     "a close request ends the program with code 0",
 ]
@@ -542,6 +615,10 @@ def main():
             lambda: case_shift_letter(s),
             lambda: case_menu_keys(s),
             lambda: case_menu_click_outside(s),
+            lambda: case_typing_wubi(s),
+            lambda: case_typing_pinyin(s),
+            lambda: case_typing_big5(s),
+            lambda: case_backspace_without_code(s),
             lambda: case_second_copy(s, first),
             lambda: case_close_request(s, first),
         ]

@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/bar_controls.h"
 #include "data/assets.h"
 #include "engine/candidate_search.h"
 #include "engine/key_handler.h"
@@ -176,6 +175,8 @@ BENCHMARK_CAPTURE(BM_PinyinNextPage, s, std::string_view("s"));
 // puts `code` back into the code label and hands the key to HandleKey, which
 // looks the new code up and shows its page.
 
+const std::string kCodeLabel = "\xB1\xE0\xC2\xEB\xB1\xEA\xC7\xA9";  // 编码标签
+
 class RunningBar {
  public:
   explicit RunningBar(const std::string& mode) : platform_(desktop_.NewProcess()), program_(platform_) {
@@ -183,7 +184,7 @@ class RunningBar {
     ime::SwitchInputMode(program_, mode);
   }
   ime::Program& program() { return program_; }
-  void SetCode(std::string_view code) { platform_.SetCaption(program_.bar, ime::kCodeLabel, code); }
+  void SetCode(std::string_view code) { platform_.SetCaption(program_.bar, kCodeLabel, code); }
 
  private:
   ime::sim::Desktop desktop_;

@@ -331,12 +331,14 @@ def case_mode_label_cycles_and_saves(s):
     saved = settings_file(s).read_bytes()
     if "输入法=英文\r\n".encode("gbk") not in saved:
         raise Failure("the settings file does not hold the new mode: %r" % saved)
-    # The click leaves the recorder in front; in 英文 Backspace goes straight to it.
+    # The click leaves the recorder in front; in 英文 Backspace goes straight to
+    # it, and a letter is typed by the bar as itself.
     s.click(*RECORDER_POINT)
     start = len(s.log_lines())
     s.keys("BackSpace")
     if s.wait_log(start, ["down 08"]) is None:
         raise Failure("in 英文 Backspace did not reach the recorder (log: %s)" % s.log_lines()[start:])
+    typed_chars(s, ["h", "i"], b"hi", "in 英文, h and i")
 
 
 def wait_until(check, timeout=10):
@@ -513,7 +515,7 @@ CASES = [
     "a key outside the hotkey table reaches the focused application",
     "a key of the hotkey table is taken by the bar",
     "a first start writes the six default settings and places the bar",
-    "a click on the mode label switches to 英文 and saves it; Backspace then reaches the application",
+    "a click on the mode label switches to 英文 and saves it; Backspace and letters then reach the application",
     "Shift hotkeys under Wine: a bare Shift fires neither (MOD_SHIFT, 0) nor (0, VK_SHIFT)",
     "Shift and a letter type the upper-case letter while the Shift hotkeys are registered",
     "主菜单 takes the arrow keys and Enter, and the application gets the foreground back",

@@ -304,5 +304,33 @@ TEST_F(KeyTest, APinyinCodeGrowsWithoutLimit) {
   EXPECT_EQ(editor->typed(), "");
 }
 
+TEST_F(KeyTest, UserWordFilesOutsideTheLineLimitsAreSearchedWithoutHarm) {
+  // Lines longer than the windows, without a blank, blanks only, bytes that are
+  // no GBK, no CR LF at the end, and megabytes of it.
+  std::string junk = "\r\na " + std::string(300, 'x') + "\r\nab\r\n      \r\na \xFF\x80\xFE";
+  for (int i = 0; i < 20000; ++i) junk += "\r\na" + std::string(i % 7, 'b') + " \xB9\xA4" + std::string(i % 230, '\xA1');
+  junk += "\r\nab " + std::string(500, '\xB9');
+  Start(u8"五笔");
+  desktop.WriteProgramFile(Gbk(u8"五笔造词.CK"), junk);
+  desktop.WriteProgramFile(Gbk(u8"拼音造词.CK"), junk);
+  for (const char* mode : {"五笔", "拼音"}) {
+    SCOPED_TRACE(mode);
+    desktop.ScriptMenuChoice(mode);
+    desktop.LeftPress(bar, kProductLabel);
+    desktop.RunUntilIdle();
+    ASSERT_GT(copy->program->globals.dictionary_text.size(), 3'000'000u);
+    editor->ClearLog();
+    Keys("a");
+    EXPECT_FALSE(Caption(kCandidateLabel).empty());
+    for (int page = 0; page < 5; ++page) {
+      desktop.PressKey(kVkNext);
+      desktop.RunUntilIdle();
+    }
+    Keys("ab ");
+    Keys("abbb1");
+    EXPECT_FALSE(copy->exited());
+  }
+}
+
 }  // namespace
 }  // namespace ime::testing

@@ -13,6 +13,7 @@
 
 #include "data/assets.h"
 #include "engine/candidate_search.h"
+#include "platform/canvas_metric.h"
 #include "engine/key_handler.h"
 #include "platform/sim/desktop.h"
 #include "startup/input_mode.h"
@@ -130,7 +131,7 @@ void BM_WubiNewLookup(benchmark::State& state, std::string_view code) {
   ime::PageState page_state;
   Timed(state, text, [&] {
     benchmark::DoNotOptimize(ime::LookupPage(text, code, kWubi, ime::PageRequest::New, "",
-                                             page_state, ime::SimTextWidth));
+                                             page_state, ime::CanvasTextWidth));
   });
 }
 BENCHMARK_CAPTURE(BM_WubiNewLookup, a, std::string_view("a"));
@@ -146,7 +147,7 @@ void BM_PinyinFirstPage(benchmark::State& state, std::string_view code) {
   ime::PageState page_state;
   Timed(state, text, [&] {
     benchmark::DoNotOptimize(ime::LookupPage(text, code, kPinyin, ime::PageRequest::New, "",
-                                             page_state, ime::SimTextWidth));
+                                             page_state, ime::CanvasTextWidth));
   });
 }
 BENCHMARK_CAPTURE(BM_PinyinFirstPage, a, std::string_view("a"));
@@ -160,11 +161,11 @@ void BM_PinyinNextPage(benchmark::State& state, std::string_view code) {
   const std::string_view text = ime::data::PinyinDictionary();
   ime::PageState first;
   const ime::LookupOutcome shown =
-      ime::LookupPage(text, code, kPinyin, ime::PageRequest::New, "", first, ime::SimTextWidth);
+      ime::LookupPage(text, code, kPinyin, ime::PageRequest::New, "", first, ime::CanvasTextWidth);
   Timed(state, text, [&] {
     ime::PageState page_state = first;
     benchmark::DoNotOptimize(ime::LookupPage(text, code, kPinyin, ime::PageRequest::Next,
-                                             shown.caption, page_state, ime::SimTextWidth));
+                                             shown.caption, page_state, ime::CanvasTextWidth));
   });
 }
 BENCHMARK_CAPTURE(BM_PinyinNextPage, a, std::string_view("a"));

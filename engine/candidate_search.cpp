@@ -252,20 +252,6 @@ std::size_t FindBytes(std::string_view text, std::string_view key, std::size_t f
 #endif
 }
 
-int SimTextWidth(std::string_view text) {
-  int width = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x81 && byte <= 0xFE && i + 1 < text.size()) {
-      width += 12;
-      ++i;
-    } else {
-      width += 6;
-    }
-  }
-  return width;
-}
-
 namespace {
 
 // The mode caption that selects the Wubi lookup: "五笔" in GBK.

@@ -32,11 +32,6 @@ std::size_t FindBytesPortable(std::string_view text, std::string_view key, std::
 std::size_t FindBytesSse2(std::string_view text, std::string_view key, std::size_t from);
 }  // namespace detail
 
-// Text width of the simulated desktop's canvas (a 12-pixel 宋体): 6 pixels per
-// single-byte character, 12 per GBK double-byte character (a lead byte
-// 0x81-0xFE with the byte after it). A lead byte that ends the text counts as
-// a single-byte character.
-int SimTextWidth(std::string_view text);
 
 // The page state: three globals of the input engine.
 struct PageState {
@@ -83,8 +78,8 @@ struct LookupOutcome {
 // of 编码标签, `mode_caption` that of 五笔拼音转换标签 (exactly "五笔" in GBK
 // selects the Wubi lookup, anything else the prefix lookup), `current_caption`
 // the caption of 选字标签 before the call. Updates `state`.
-// `text_width` measures a text on the canvas 画板 (SimTextWidth on the
-// simulated desktop).
+// `text_width` measures a text on the canvas 画板 (CanvasTextWidth of
+// platform/canvas_metric.h without a desktop).
 //
 // Lines and states that the lookup must survive, and what it makes of them:
 // - A line's end. Wubi: the window begins at the code's last letter and is

@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/canvas_metric.h"
 #include "platform/sim/desktop.h"
 #include "platform/sim/encoding.h"
 
@@ -255,18 +256,7 @@ int SimPlatform::TextWidth(WindowHandle window, std::string_view canvas, std::st
   const Control& found = Own(window).control(canvas);
   if (found.design.kind != ControlKind::Canvas)
     throw std::logic_error("TextWidth on a control that is no canvas: " + found.design.name);
-  // The canvas font: 6 pixels a single-byte character, 12 a double-byte one.
-  int width = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x81 && byte <= 0xFE && i + 1 < text.size()) {
-      width += 12;
-      ++i;
-    } else {
-      width += 6;
-    }
-  }
-  return width;
+  return CanvasTextWidth(text);
 }
 
 void SimPlatform::SetDragAnywhere(WindowHandle window, bool on) { Own(window).drag_anywhere = on; }

@@ -11,6 +11,7 @@
 
 #include "data/assets.h"
 #include "engine/candidate_search.h"
+#include "platform/canvas_metric.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ struct Bar {
   bool page_up = false;
   bool page_down = false;
   PageState state;
-  std::function<int(std::string_view)> width = ime::SimTextWidth;
+  std::function<int(std::string_view)> width = ime::CanvasTextWidth;
   LookupOutcome last;
 
   const LookupOutcome& Press(std::string_view code, PageRequest request) {
@@ -106,7 +107,7 @@ TEST(Lookup, EmptyCodeEmptiesTheCaptionOnly) {
     for (const std::string& mode : {kWubi, kPinyin}) {
       PageState state{.page_number = 2, .stored_pages = {"a", "b"}, .search_position = 7};
       const LookupOutcome outcome =
-          LookupPage("\r\na x", "", mode, request, "1.x ", state, ime::SimTextWidth);
+          LookupPage("\r\na x", "", mode, request, "1.x ", state, ime::CanvasTextWidth);
       EXPECT_EQ(outcome.effects, (std::vector<LookupEffect>{{Kind::SetCaption, ""}}));
       EXPECT_TRUE(outcome.caption_changed);
       EXPECT_EQ(outcome.caption, "");
@@ -122,7 +123,7 @@ TEST(Lookup, PreviousOnTheFirstPageChangesNothing) {
   for (const std::string& mode : {kWubi, kPinyin}) {
     PageState state{.page_number = 0, .stored_pages = {}, .search_position = 3};
     const LookupOutcome outcome = LookupPage("\r\na x\r\na y", "a", mode, PageRequest::Previous,
-                                             "shown ", state, ime::SimTextWidth);
+                                             "shown ", state, ime::CanvasTextWidth);
     EXPECT_TRUE(outcome.effects.empty());
     EXPECT_FALSE(outcome.caption_changed);
     EXPECT_EQ(outcome.caption, "shown ");
@@ -484,7 +485,7 @@ TEST(PrefixLookup, BuiltInPinyin) {
   EXPECT_EQ(bar.caption.rfind(Gbk(u8" 1.啊 2.阿 "), 0), 0u);
   EXPECT_TRUE(bar.page_down);
   ExpectWellFormed(bar.caption);
-  EXPECT_LE(ime::SimTextWidth(std::string_view(bar.caption).substr(0, bar.caption.size() - 1)),
+  EXPECT_LE(ime::CanvasTextWidth(std::string_view(bar.caption).substr(0, bar.caption.size() - 1)),
             250);
   const std::string first = bar.caption;
   bar.Next("a");
@@ -516,7 +517,7 @@ TEST(PrefixLookup, BuiltInPinyinAllPagesOfOneLetter) {
     ++pages;
     ASSERT_EQ(bar.caption.rfind(" 1.", 0), 0u) << pages;
     ExpectWellFormed(bar.caption);
-    EXPECT_LE(ime::SimTextWidth(std::string_view(bar.caption).substr(0, bar.caption.size() - 1)),
+    EXPECT_LE(ime::CanvasTextWidth(std::string_view(bar.caption).substr(0, bar.caption.size() - 1)),
               250);
   }
   EXPECT_EQ(bar.state.search_position, -1);

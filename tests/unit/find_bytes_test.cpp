@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/candidate_search.h"
+#include "platform/canvas_metric.h"
 
 namespace {
 
@@ -137,14 +138,14 @@ TEST(FindBytes, NoStartPastTheLast) {
   }
 }
 
-TEST(SimTextWidth, SixPerSingleByteTwelvePerDoubleByte) {
-  EXPECT_EQ(ime::SimTextWidth(""), 0);
-  EXPECT_EQ(ime::SimTextWidth(" 1."), 18);
-  EXPECT_EQ(ime::SimTextWidth("\xB9\xA4"), 12);
-  EXPECT_EQ(ime::SimTextWidth(" 1.\xB9\xA4\xB8\xEA "), 48);
-  EXPECT_EQ(ime::SimTextWidth("\x81\x40"), 12);  // lead 0x81, trail 0x40
-  EXPECT_EQ(ime::SimTextWidth("\x80\x41"), 12);  // 0x80 is no lead byte
-  EXPECT_EQ(ime::SimTextWidth("a\xB9"), 12);     // a lead byte alone at the end
+TEST(CanvasTextWidth, SixPerSingleByteTwelvePerDoubleByte) {
+  EXPECT_EQ(ime::CanvasTextWidth(""), 0);
+  EXPECT_EQ(ime::CanvasTextWidth(" 1."), 18);
+  EXPECT_EQ(ime::CanvasTextWidth("\xB9\xA4"), 12);
+  EXPECT_EQ(ime::CanvasTextWidth(" 1.\xB9\xA4\xB8\xEA "), 48);
+  EXPECT_EQ(ime::CanvasTextWidth("\x81\x40"), 12);  // lead 0x81, trail 0x40
+  EXPECT_EQ(ime::CanvasTextWidth("\x80\x41"), 12);  // 0x80 is no lead byte
+  EXPECT_EQ(ime::CanvasTextWidth("a\xB9"), 12);     // a lead byte alone at the end
 }
 
 }  // namespace

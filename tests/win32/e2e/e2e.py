@@ -418,17 +418,26 @@ def case_menu_click_outside(s):
     menu_closed_and_recorder_back(s, start)
 
 
+def close_stray_menu(s):
+    """Closes a pop-up menu left open (a click into the recorder closes it)."""
+    if s.rec("--menu-open") == 0:
+        s.click(*RECORDER_POINT)
+        wait_until(lambda: s.rec("--menu-open") != 0, timeout=5)
+
+
 def set_mode(s, wanted):
     """Clicks the mode label (拼音 → 五笔 → 英文 → 拼音) until it shows `wanted`."""
     left, top = BAR_PLACE[:2]
-    for _ in range(3):
-        if mode_caption(s) == wanted:
+    for _ in range(5):
+        current = mode_caption(s)
+        if current == wanted:
             break
+        close_stray_menu(s)
         s.click(left + MODE_LABEL_CENTRE[0], top + MODE_LABEL_CENTRE[1])
-        wait_until(lambda: mode_caption(s) is not None, timeout=2)
-        time.sleep(0.3)
+        wait_until(lambda: mode_caption(s) != current, timeout=5)
     if mode_caption(s) != wanted:
         raise Failure("the mode label shows %r, not %s" % (mode_caption(s), wanted))
+    close_stray_menu(s)
     s.click(*RECORDER_POINT)
 
 

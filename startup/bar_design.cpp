@@ -62,6 +62,7 @@ WindowDesign MakeBarDesign() {
                                       std::tuple{kPageDownButton, Rect{290, 26, 8, 16}, "后翻"}}) {
     ControlDesign b = Plain(name, ControlKind::FlatButton, place, caption);
     b.font = PageButtonFont();
+    b.visible = false;  // shown when there are pages to turn
     d.controls.push_back(b);
   }
   ControlDesign canvas = Plain(kCanvas, ControlKind::Canvas, {-280, -64, 120, 100});

@@ -94,8 +94,9 @@ TEST(BarDesign, EveryControlHasItsPlaceCaptionFontColoursAndPointer) {
     EXPECT_EQ(control.text_colour, row.text);
     EXPECT_EQ(control.back_colour, row.back);
     EXPECT_EQ(control.pointer, row.pointer);
+    // The page buttons are hidden until there are pages to turn.
     const bool shown = row.kind != ControlKind::Canvas && row.kind != ControlKind::ServerSocket &&
-                       row.kind != ControlKind::Timer;
+                       row.kind != ControlKind::Timer && row.kind != ControlKind::FlatButton;
     EXPECT_EQ(control.visible, shown);
   }
   EXPECT_FALSE(controls.front().picture.empty());

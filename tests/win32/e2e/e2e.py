@@ -519,6 +519,209 @@ def case_close_request(s, first):
         raise Failure("the program ended with exit code %d" % code)
 
 
+# -- the voice package ------------------------------------------------------------
+#
+# A program directory whose path holds a blank, with its own copy of the program
+# and, as the voice installer, a copy of the recorder: started with no argument it
+# writes started.txt beside itself with its command line. A decoy copy named after
+# the part of the path before the blank ("voice.exe") writes started.txt in the
+# work directory if a path were ever cut at the blank (a copy not named
+# recorder.exe does that whatever its arguments).
+
+VOICE_DIR_NAME = "voice test"
+VOICE_INSTALLER = "中文男生朗读语音包.exe"
+VOICE_MARKER = "是否安装语音包.txt"
+PROMPT_TITLE = "关闭"
+VOICE_INSTALLED = "语音包＝已安装".encode("gbk")
+VOICE_DECLINED = "语音包＝未安装".encode("gbk")
+# Answers to the Yes/No prompt, as measured under Wine: Enter takes the default
+# button 是(&Y); Alt+N the button 否(&N). A plain n does not answer the second
+# prompt: by then the bar holds the letter keys as hotkeys.
+ANSWER_YES = ("Return",)
+ANSWER_NO = ("alt+n",)
+
+
+class VoiceSetup:
+    def __init__(self, s):
+        self.dir = s.work / VOICE_DIR_NAME
+        self.dir.mkdir()
+        self.program = self.dir / s.program.name
+        shutil.copy2(s.program, self.program)
+        self.installer = self.dir / VOICE_INSTALLER
+        shutil.copy2(s.recorder, self.installer)
+        self.started = self.dir / "started.txt"
+        self.decoy = s.work / (VOICE_DIR_NAME.split(" ")[0] + ".exe")
+        shutil.copy2(s.recorder, self.decoy)
+        self.decoy_started = s.work / "started.txt"
+        self.marker = self.dir / VOICE_MARKER
+
+
+def read_bytes(path):
+    try:
+        return path.read_bytes()
+    except FileNotFoundError:
+        return None
+
+
+def wait_bytes(path, wanted, timeout=15):
+    """Waits until the file holds exactly `wanted`; returns what it holds then."""
+    wait_until(lambda: read_bytes(path) == wanted, timeout=timeout)
+    return read_bytes(path)
+
+
+def prompt_icon_and_buttons(s):
+    """The screen point at the middle of the prompt's question icon (or None), and
+    the captions of its buttons."""
+    out = s.work / "prompt.txt"
+    out.unlink(missing_ok=True)
+    if s.rec("--inspect", PROMPT_TITLE, wine_path(out), timeout=30) != 0:
+        return None, []
+    window, icon, buttons = None, None, []
+    for line in out.read_text(encoding="utf-8").splitlines():
+        f = line.split("\t")
+        text = f[7] if f[0] == "child" and len(f) > 7 else ""
+        if f[0] == "window":
+            window = tuple(map(int, f[2:6])) + (int(f[7]), int(f[8]))
+        elif f[0] == "child" and f[1] == "Button":
+            buttons.append(text)
+        elif f[0] == "child" and f[1] == "Static" and text == "" and icon is None:
+            icon = tuple(map(int, f[2:6]))
+    if window is None or icon is None:
+        return None, buttons
+    left, top, width, height, client_width, client_height = window
+    border = (width - client_width) // 2
+    caption = height - client_height - border
+    return (left + border + icon[0] + icon[2] // 2,
+            top + caption + icon[1] + icon[3] // 2), buttons
+
+
+def answer_prompt(s, keys, which):
+    """Waits for the prompt titled 关闭, checks its buttons 是 and 否, clicks on its
+    icon and answers with `keys`.
+
+    Measured under Wine: the prompt the program opens at start is the foreground
+    window, yet the keys pressed reach neither it nor any other window until it is
+    clicked. The click on the icon only activates the box; the keys answer it."""
+    if s.rec("--wait", PROMPT_TITLE, 30, timeout=60) != 0:
+        raise Failure("no message box titled %s within 30 s (%s)" % (PROMPT_TITLE, which))
+    point, buttons = prompt_icon_and_buttons(s)
+    if [b[:1] for b in buttons] != ["是", "否"]:
+        raise Failure("the message box %s (%s) has the buttons %s, expected 是 and 否"
+                      % (PROMPT_TITLE, which, buttons))
+    if point is None:
+        raise Failure("the message box %s (%s) shows no icon" % (PROMPT_TITLE, which))
+    s.click(*point)
+    if not wait_until(lambda: s.rec("--foreground", PROMPT_TITLE) == 0, timeout=10):
+        raise Failure("the message box %s (%s) is not in the foreground after a click on it"
+                      % (PROMPT_TITLE, which))
+    s.keys(*keys)
+
+
+def marker_hidden(s, v):
+    """Whether the marker is hidden, from Windows' side; and, where Wine keeps DOS
+    attributes in the extended attribute user.DOSATTRIB, from Linux' side too."""
+    code = s.rec("--hidden", wine_path(v.marker), timeout=30)
+    if code != 0:
+        return "GetFileAttributesW %s" % ("shows no hidden attribute" if code == 1 else "failed")
+    try:
+        value = os.getxattr(v.marker, "user.DOSATTRIB")
+    except OSError:
+        return None  # not kept on this file system: the Windows side answered
+    if not int(value.split(b"\0")[0].decode(), 16) & 0x2:
+        return "user.DOSATTRIB is %r, without the hidden bit 0x2" % value
+    return None
+
+
+def bar_visible(s):
+    inspected = s.inspect_bar()
+    return inspected is not None and inspected[0]["visible"]
+
+
+def installer_started(v):
+    expected = '"%s"' % wine_path(v.installer)
+    wait_until(lambda: v.started.exists() or v.decoy_started.exists(), timeout=15)
+    if v.decoy_started.exists():
+        raise Failure("%s ran, not the installer: a path was cut at its blank (its command "
+                      "line: %s)" % (v.decoy.name, v.decoy_started.read_text(encoding="utf-8", errors="replace")))
+    if not v.started.exists():
+        raise Failure("the installer did not run within 15 s: no %s" % v.started)
+    wait_until(lambda: read_bytes(v.started) == expected.encode(), timeout=5)
+    got = v.started.read_bytes().decode("utf-8", "replace")
+    if got != expected:
+        raise Failure("the installer was started with the command line %r, expected %r"
+                      % (got, expected))
+    if v.decoy_started.exists():
+        raise Failure("%s ran: a path was cut at its blank" % v.decoy.name)
+
+
+def close_voice_program(s, proc):
+    if not wait_until(lambda: bar_visible(s), timeout=30):
+        raise Failure("the bar did not show within 30 s of the last answer%s" % (
+            " (the program ended with exit code %d)" % proc.returncode
+            if proc.poll() is not None else ""))
+    if s.rec("--close", BAR_TITLE) != 0:
+        raise Failure("no bar window to send the close request to")
+    try:
+        code = proc.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program still runs 30 s after the close request")
+    if code != 0:
+        raise Failure("the program ended with exit code %d" % code)
+
+
+def end_voice_program(s, proc):
+    """Ends a copy a failed case left running (perhaps with a prompt open), so the
+    next case finds the single-instance guard free."""
+    if proc.poll() is None:
+        s.rec("--close", BAR_TITLE)
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+def case_voice_offer_yes_then_no(s, v):
+    proc = s.wine_background("voice-program", v.program, cwd=v.dir)
+    try:
+        answer_prompt(s, ANSWER_YES, "the offer at start")
+        got = wait_bytes(v.marker, VOICE_INSTALLED)
+        if got != VOICE_INSTALLED:
+            raise Failure("after Yes the marker holds %r, expected %r" % (got, VOICE_INSTALLED))
+        installer_started(v)
+        # Wine's voices include no Microsoft Simplified Chinese: the offer comes again.
+        answer_prompt(s, ANSWER_NO, "the offer when the Chinese voice is missing")
+        got = wait_bytes(v.marker, VOICE_DECLINED)
+        if got != VOICE_DECLINED:
+            raise Failure("after No the marker holds %r, expected %r" % (got, VOICE_DECLINED))
+        problem = marker_hidden(s, v)
+        if problem:
+            raise Failure("the marker is not hidden: %s" % problem)
+        close_voice_program(s, proc)
+    finally:
+        end_voice_program(s, proc)
+
+
+def case_voice_offer_after_no(s, v):
+    # Started from another directory: the program still finds the marker and the
+    # installer beside itself. The marker says 未安装, so the only offer is the one
+    # for the missing voice; Yes starts the installer and the bar shows.
+    if read_bytes(v.marker) != VOICE_DECLINED:
+        raise Failure("the case before left the marker holding %r, not %r"
+                      % (read_bytes(v.marker), VOICE_DECLINED))
+    v.started.unlink(missing_ok=True)
+    proc = s.wine_background("voice-program-2", v.program, cwd=s.work)
+    try:
+        answer_prompt(s, ANSWER_YES, "the offer when the Chinese voice is missing")
+        got = wait_bytes(v.marker, VOICE_INSTALLED)
+        if got != VOICE_INSTALLED:
+            raise Failure("after Yes the marker holds %r, expected %r" % (got, VOICE_INSTALLED))
+        installer_started(v)
+        close_voice_program(s, proc)
+    finally:
+        end_voice_program(s, proc)
+
+
 CASES = [
     "bar window and its controls at their places",
     "a key outside the hotkey table reaches the focused application",
@@ -535,6 +738,11 @@ CASES = [
     "Backspace with no code reaches the application as a key press",
     "a second copy exits with code 0 and the first keeps running",
     "a close request ends the program with code 0",
+    "a program directory with a blank and the voice installer: Yes at the offer at start "
+    "starts the installer by its whole path, No at the offer for the missing voice is kept "
+    "in the hidden marker, and the bar shows",
+    "started from another directory after No: one offer only, for the missing voice; Yes "
+    "starts the installer beside the program",
 ]
 
 
@@ -572,6 +780,7 @@ def main():
     shutil.copy2(program_built, program)
 
     s = Session(work, recorder, program)
+    voice = VoiceSetup(s)
     first = None
     try:
         try:
@@ -632,6 +841,8 @@ def main():
             lambda: case_backspace_without_code(s),
             lambda: case_second_copy(s, first),
             lambda: case_close_request(s, first),
+            lambda: case_voice_offer_yes_then_no(s, voice),
+            lambda: case_voice_offer_after_no(s, voice),
         ]
         for name, step in zip(CASES, steps):
             try:

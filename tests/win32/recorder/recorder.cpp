@@ -1,5 +1,12 @@
 // recorder.exe: a small plain-Win32 program the Windows tests drive.
 //
+//   recorder.exe
+//       With no argument at all: writes the file started.txt beside its own exe
+//       holding its command line (GetCommandLineW, UTF-8, no line end) and exits
+//       with code 0. A copy under a name other than recorder.exe does only this,
+//       whatever its arguments: it stands in for a program the bar starts (or for
+//       one a cut command line would start) and shows how it was started.
+//
 //   recorder.exe LOGFILE
 //       Opens the window "Recorder" whose client area (a child pad that fills it)
 //       holds the keyboard focus, and appends one line to LOGFILE per message the
@@ -40,6 +47,10 @@
 //
 //   recorder.exe --foreground TITLE
 //       Exit code 0 when the foreground window is titled TITLE, 1 otherwise.
+//
+//   recorder.exe --hidden PATH
+//       Exit code 0 when the file PATH has the hidden attribute, 1 when it has
+//       not, 2 when it cannot be read (GetFileAttributesW fails).
 //
 // The window is ANSI on purpose: it sees WM_CHAR bytes exactly as they were
 // posted. Arguments are read as wide text, so a title does not depend on the
@@ -267,15 +278,50 @@ int ForegroundIs(const wchar_t* title) {
   return foreground != nullptr && foreground == FindWindowW(nullptr, title) ? 0 : 1;
 }
 
+std::wstring OwnPath() {
+  std::vector<wchar_t> own(MAX_PATH);
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size()));
+    if (length == 0) return {};
+    if (length < own.size()) return own.data();
+    own.resize(own.size() * 2);
+  }
+}
+
+bool NamedRecorder() {
+  const std::wstring own = OwnPath();
+  return lstrcmpiW(own.c_str() + own.find_last_of(L"\\/") + 1, L"recorder.exe") == 0;
+}
+
+int WriteStartedFile() {
+  std::wstring path = OwnPath();
+  if (path.empty()) return 2;
+  path.erase(path.find_last_of(L"\\/") + 1);
+  path += L"started.txt";
+  FILE* out = _wfopen(path.c_str(), L"wb");
+  if (!out) return 2;
+  const std::string line = ToUtf8(GetCommandLineW());
+  const bool written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
+  return std::fclose(out) == 0 && written ? 0 : 2;
+}
+
+int HasHiddenAttribute(const wchar_t* path) {
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return 2;
+  return (attributes & FILE_ATTRIBUTE_HIDDEN) != 0 ? 0 : 1;
+}
+
 int Usage() {
   std::fputs(
-      "usage: recorder.exe LOGFILE\n"
+      "usage: recorder.exe\n"
+      "       recorder.exe LOGFILE\n"
       "       recorder.exe --inspect TITLE OUTFILE\n"
       "       recorder.exe --wait TITLE SECONDS\n"
       "       recorder.exe --close TITLE\n"
       "       recorder.exe --hotkeys LOGFILE SECONDS\n"
       "       recorder.exe --menu-open\n"
-      "       recorder.exe --foreground TITLE\n",
+      "       recorder.exe --foreground TITLE\n"
+      "       recorder.exe --hidden PATH\n",
       stderr);
   return 64;
 }
@@ -288,12 +334,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!argv) return 2;
   int code;
   std::wstring mode = argc > 1 ? argv[1] : L"";
-  if (mode == L"--inspect" && argc == 4) code = Inspect(argv[2], argv[3]);
+  if (argc == 1 || !NamedRecorder()) code = WriteStartedFile();
+  else if (mode == L"--inspect" && argc == 4) code = Inspect(argv[2], argv[3]);
   else if (mode == L"--wait" && argc == 4) code = WaitFor(argv[2], argv[3]);
   else if (mode == L"--close" && argc == 3) code = CloseWindowTitled(argv[2]);
   else if (mode == L"--hotkeys" && argc == 4) code = ListenForHotkeys(argv[2], argv[3]);
   else if (mode == L"--menu-open" && argc == 2) code = MenuOpen();
   else if (mode == L"--foreground" && argc == 3) code = ForegroundIs(argv[2]);
+  else if (mode == L"--hidden" && argc == 3) code = HasHiddenAttribute(argv[2]);
   else if (argc == 2 && mode.rfind(L"--", 0) != 0) code = RunRecorder(instance, argv[1]);
   else code = Usage();
   LocalFree(argv);

@@ -28,10 +28,14 @@ LRESULT HandleControlMessage(ControlState* control, HWND hwnd, UINT message, WPA
       switch (message) {
         // A press and its release reach the same control, wherever the
         // mouse is released.
+        // The control holds the mouse before its handler runs: a handler that
+        // opens a pop-up menu hands the mouse to the menu, which lets it go
+        // when it closes, so no control holds a mouse whose button is up.
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
+          HoldMouse(hwnd, VK_LBUTTON);
           Dispatch(owner, EventKind::LeftDown, control->name);
-          if (!BeginDragIfOn(top, hwnd)) HoldMouse(hwnd, VK_LBUTTON);
+          BeginDragIfOn(top, hwnd);
           return 0;
         case WM_MOUSEMOVE:
           if (DragTo(top)) return 0;
@@ -47,8 +51,8 @@ LRESULT HandleControlMessage(ControlState* control, HWND hwnd, UINT message, WPA
           break;
         case WM_RBUTTONDOWN:
         case WM_RBUTTONDBLCLK:
-          Dispatch(owner, EventKind::RightDown, control->name);
           HoldMouse(hwnd, VK_RBUTTON);
+          Dispatch(owner, EventKind::RightDown, control->name);
           return 0;
         case WM_RBUTTONUP:
           ReleaseMouse(hwnd);

@@ -73,5 +73,20 @@ TEST_F(WindowContract, AMenuAtTheMouseOpensWhereTheUserPressed) {
   EXPECT_EQ(Events(), (Seen{{EventKind::RightDown, "标签"}, {EventKind::MenuChosen, "繁体(&2)"}}));
 }
 
+// The bar opens its menu on a left press, as its product label does: once the
+// menu has closed, the next click belongs to whatever it lands on.
+TEST_F(WindowContract, AfterAMenuOpenedByAPressTheNextClickGoesWhereItLands) {
+  const WindowHandle bar = platform().CreateDesignedWindow(TestBar(picture_), [&](const Event& event) {
+    events_.push_back(event);
+    if (event.kind == EventKind::LeftDown && event.control == "标签") platform().PopupMenuAtMouse(event.window, "菜单");
+  });
+  host_->ScriptMenuChoice(bar, "");
+  host_->Click(bar, "标签");
+  events_.clear();
+  host_->Click(bar, "图片框");
+  EXPECT_EQ(Events(), (Seen{{EventKind::LeftDown, "图片框"}, {EventKind::LeftUp, "图片框"}}));
+  EXPECT_EQ(host_->MenusSeen().size(), 1u);
+}
+
 }  // namespace
 }  // namespace ime::conformance

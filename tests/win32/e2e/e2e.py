@@ -418,26 +418,26 @@ def case_menu_click_outside(s):
     menu_closed_and_recorder_back(s, start)
 
 
-def close_stray_menu(s):
-    """Closes a pop-up menu left open (a click into the recorder closes it)."""
-    if s.rec("--menu-open") == 0:
-        s.click(*RECORDER_POINT)
-        wait_until(lambda: s.rec("--menu-open") != 0, timeout=5)
+MODE_CYCLE = ["拼音", "五笔", "英文"]
 
 
 def set_mode(s, wanted):
-    """Clicks the mode label (拼音 → 五笔 → 英文 → 拼音) until it shows `wanted`."""
+    """Clicks the mode label (拼音 → 五笔 → 英文 → 拼音) until it shows `wanted`.
+    Each click must step the mode at once: after the menu cases this also shows
+    that no control of the bar still holds the mouse from a press that opened
+    主菜单 (a click would then reopen the menu instead)."""
     left, top = BAR_PLACE[:2]
-    for _ in range(5):
-        current = mode_caption(s)
-        if current == wanted:
-            break
-        close_stray_menu(s)
+    current = mode_caption(s)
+    if current not in MODE_CYCLE:
+        raise Failure("the mode label shows %r" % current)
+    while current != wanted:
+        following = MODE_CYCLE[(MODE_CYCLE.index(current) + 1) % 3]
         s.click(left + MODE_LABEL_CENTRE[0], top + MODE_LABEL_CENTRE[1])
-        wait_until(lambda: mode_caption(s) != current, timeout=5)
-    if mode_caption(s) != wanted:
-        raise Failure("the mode label shows %r, not %s" % (mode_caption(s), wanted))
-    close_stray_menu(s)
+        if not wait_until(lambda: mode_caption(s) == following, timeout=5):
+            menu = " and 主菜单 opened" if s.rec("--menu-open") == 0 else ""
+            raise Failure("a click on the mode label left it at %r%s, expected %s"
+                          % (mode_caption(s), menu, following))
+        current = following
     s.click(*RECORDER_POINT)
 
 

@@ -29,7 +29,8 @@ bool BeginDragIfOn(HWND window, HWND capture) {
   state->drag_cursor_start = MessagePosition();
   state->drag_window_start = {rect.left, rect.top};
   state->dragging = true;
-  ::SetCapture(capture);
+  // Taking the mouse again would tell the control it lost it, which ends a drag.
+  if (::GetCapture() != capture) ::SetCapture(capture);
   return true;
 }
 

@@ -60,9 +60,11 @@ class KeyRun {
     } else {
       if (key_ == " " || IsDigitKey(key_) || IsOperatorKey(key_)) DigitSpaceOrOperator();
       if (!CapsLockLetter() && !English()) {
-        const std::string mode = Caption(kModeLabel);
-        if (IsLetterKey(key_) == 1 && mode == kWubiMode) WubiLetter();
-        if (IsLetterKey(key_) == 1 && mode == kPinyinMode) SetCaption(kCodeLabel, Caption(kCodeLabel) + key_);
+        if (IsLetterKey(key_) == 1) {
+          const std::string mode = Caption(kModeLabel);
+          if (mode == kWubiMode) WubiLetter();
+          if (mode == kPinyinMode) SetCaption(kCodeLabel, Caption(kCodeLabel) + key_);
+        }
         LookupCandidates(program_, 0, 0);
       }
     }
@@ -158,7 +160,6 @@ class KeyRun {
     } else {
       if (SpeechOn()) Speak(word);
       word.clear();
-      SetCaption(kCodeLabel, "");
     }
     return true;
   }
@@ -214,14 +215,9 @@ std::optional<std::string> CutCandidateWord(std::string_view list, std::string_v
 std::string StripWord(std::string_view word, const std::function<void()>& after_each) {
   std::string result;
   for (std::size_t i = 0; i < word.size();) {
-    const auto byte = static_cast<unsigned char>(word[i]);
-    if (byte >= 0x81 && byte <= 0xFE) {
-      result.append(word.substr(i, 2));
-      i += 2;
-    } else {
-      if (kStripSet.find(word[i]) == std::string_view::npos) result += word[i];
-      ++i;
-    }
+    const auto length = static_cast<std::size_t>(GbkCharLength(word, i));
+    if (length == 2 || kStripSet.find(word[i]) == std::string_view::npos) result.append(word.substr(i, length));
+    i += length;
     if (after_each) after_each();
   }
   return result;

@@ -659,14 +659,7 @@ def close_voice_program(s, proc):
         raise Failure("the bar did not show within 30 s of the last answer%s" % (
             " (the program ended with exit code %d)" % proc.returncode
             if proc.poll() is not None else ""))
-    if s.rec("--close", BAR_TITLE) != 0:
-        raise Failure("no bar window to send the close request to")
-    try:
-        code = proc.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        raise Failure("the program still runs 30 s after the close request")
-    if code != 0:
-        raise Failure("the program ended with exit code %d" % code)
+    case_close_request(s, proc)
 
 
 def end_voice_program(s, proc):

@@ -3,7 +3,7 @@
 
 #include "engine/hotkeys.h"
 #include "platform/sim/desktop.h"
-#include "startup/program.h"
+#include "startup/program_start.h"
 
 namespace {
 

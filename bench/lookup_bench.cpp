@@ -17,7 +17,7 @@
 #include "engine/key_handler.h"
 #include "platform/sim/desktop.h"
 #include "startup/input_mode.h"
-#include "startup/program.h"
+#include "startup/program_start.h"
 
 namespace {
 

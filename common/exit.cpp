@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "common/program.h"
+#include "common/program_state.h"
 
 namespace ime {
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "common/program.h"
+#include "common/program_state.h"
 
 namespace ime {
 

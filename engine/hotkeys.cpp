@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/key_handler.h"
-#include "common/program.h"
+#include "common/program_state.h"
 
 namespace ime {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "common/bar_controls.h"
 #include "common/exit.h"
-#include "common/program.h"
+#include "common/program_state.h"
 #include "common/settings.h"
 #include "common/text.h"
 #include "engine/hotkeys.h"

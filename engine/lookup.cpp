@@ -1,7 +1,7 @@
 #include "engine/lookup.h"
 
 #include "common/bar_controls.h"
-#include "common/program.h"
+#include "common/program_state.h"
 #include "engine/candidate_search.h"
 
 namespace ime {

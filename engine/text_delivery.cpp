@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "common/program.h"
+#include "common/program_state.h"
 #include "data/assets.h"
 
 namespace ime {

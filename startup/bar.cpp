@@ -1,6 +1,6 @@
 #include "startup/bar.h"
 
-#include "common/program.h"
+#include "common/program_state.h"
 #include "common/window_events.h"
 #include "engine/hotkeys.h"
 #include "engine/key_handler.h"

@@ -1,7 +1,7 @@
 #include "startup/input_mode.h"
 
 #include "common/bar_controls.h"
-#include "common/program.h"
+#include "common/program_state.h"
 #include "data/assets.h"
 #include "engine/hotkeys.h"
 #include "common/settings.h"

@@ -1,6 +1,6 @@
 #include "startup/lifecycle.h"
 
-#include "common/program.h"
+#include "common/program_state.h"
 #include "data/assets.h"
 
 namespace ime {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "common/bar_controls.h"
-#include "common/program.h"
+#include "common/program_state.h"
 #include "common/settings.h"
 
 namespace ime {

@@ -1,6 +1,6 @@
 #include "startup/voice_package.h"
 
-#include "common/program.h"
+#include "common/program_state.h"
 #include "common/settings.h"
 
 namespace ime {

@@ -2,7 +2,7 @@
 #include "platform/win32/win32_api.h"
 
 #include "platform/win32/win32_platform.h"
-#include "startup/program.h"
+#include "startup/program_start.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   ime::win32::Win32Platform platform;

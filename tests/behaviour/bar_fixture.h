@@ -9,7 +9,7 @@
 
 #include "platform/sim/desktop.h"
 #include "startup/bar_design.h"
-#include "startup/program.h"
+#include "startup/program_start.h"
 
 namespace ime::testing {
 

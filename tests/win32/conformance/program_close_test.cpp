@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "platform/win32/win32_platform.h"
-#include "startup/program.h"
+#include "startup/program_start.h"
 #include "tests/win32/conformance/user_actions.h"
 
 namespace ime::conformance {

@@ -1,7 +1,7 @@
 // The program's start: the global state's creation and release, and the entry point.
 #pragma once
 
-#include "common/program.h"
+#include "common/program_state.h"
 
 namespace ime {
 

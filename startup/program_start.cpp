@@ -1,4 +1,4 @@
-#include "startup/program.h"
+#include "startup/program_start.h"
 
 #include "engine/hotkeys.h"
 #include "startup/bar.h"

@@ -34,6 +34,11 @@ inline constexpr const char kSpeechOnItem[] = "开启";
 inline constexpr const char kSpeechOffItem[] = "关闭";
 inline constexpr const char kAutoStartItem[] = "随系统启动";
 inline constexpr const char kHintItem[] = "显示操作提示";
+inline constexpr const char kVoiceSettingsItem[] = "语音设置";
+inline constexpr const char kAboutItem[] = "关于";
+inline constexpr const char kFeedbackItem[] = "给我建议";
+inline constexpr const char kExitItem[] = "退出(&X)";
+inline constexpr const char kMouseKeypadItem[] = "鼠标数字";
 
 // The input mode is the caption of the mode label.
 inline constexpr const char kWubiMode[] = "五笔";

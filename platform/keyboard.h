@@ -13,6 +13,8 @@ using ThreadId = std::uint32_t;
 
 // keybd_event flag: the key goes up.
 constexpr std::uint32_t kKeyEventKeyUp = 0x0002;
+// The key is one of the extended keys (the arrows of the arrow block, not the keypad's).
+constexpr std::uint32_t kKeyEventExtendedKey = 0x0001;
 
 class KeyboardFacilities {
  public:

@@ -34,6 +34,19 @@ class SystemFacilities {
   // program and arguments. False when it could not be started.
   virtual bool RunProgram(std::string_view path) = 0;
 
+  // Opens a web page in the user's default browser without waiting for it.
+  // False when nothing could be started for it.
+  virtual bool OpenWebPage(std::string_view address) = 0;
+
+  // --- Start with the system -------------------------------------------------------------
+  // Adds (or replaces) the entry `name` of the programs started when the user
+  // logs on; `command_line` is run then. `scope` 1: the current user's logon.
+  virtual void AddAutoRunEntry(std::string_view name, std::string_view command_line, int scope) = 0;
+  // Removes the entry `name`; removing one that does not exist is silent.
+  virtual void RemoveAutoRunEntry(std::string_view name) = 0;
+  // The full path of the running program's own file.
+  virtual std::string OwnProgramPath() = 0;
+
   // --- Screen and look ---------------------------------------------------------------------
   virtual int ScreenWidth() = 0;
   virtual int ScreenHeight() = 0;

@@ -37,6 +37,16 @@ struct Font {
   bool bold = false;
 };
 
+// A slider's range and steps: positions from minimum to maximum; Page Up and
+// Page Down move it by page_step, the arrow keys by line_step.
+struct SliderDesign {
+  int minimum = 0;
+  int maximum = 10;
+  int page_step = 2;
+  int line_step = 1;
+  int position = 0;  // at creation
+};
+
 struct ControlDesign {
   std::string name;
   ControlKind kind = ControlKind::Label;
@@ -49,6 +59,7 @@ struct ControlDesign {
   Pointer pointer = Pointer::Arrow;
   bool visible = true;
   std::string_view picture;  // PictureBox: BMP file bytes (static data)
+  SliderDesign slider;       // Slider: its range and steps
 };
 
 struct MenuItemDesign {
@@ -67,6 +78,9 @@ struct MenuDesign {
 enum class WindowStyle {
   Bar,     // topmost, never takes the focus, no caption, no taskbar button
   Dialog,  // ordinary captioned window
+  // Captioned and topmost, but never takes the foreground: a click on it (its
+  // buttons included) leaves the application in front where it is.
+  NoActivate,
 };
 
 struct WindowDesign {
@@ -76,6 +90,7 @@ struct WindowDesign {
   Rect place;           // outer rectangle on the screen
   std::vector<ControlDesign> controls;  // in creation order: first is lowest
   std::vector<MenuDesign> menus;
+  std::uint32_t back_colour = kNoColour;  // 0x00BBGGRR; kNoColour: the system's window colour
 };
 
 // ---------------------------------------------------------------------------
@@ -146,6 +161,11 @@ class WindowToolkit {
   // canvas has no font of its design: it measures in 宋体 with a character height of
   // 12 pixels, where a single-byte character is 6 pixels wide and a double-byte one 12.
   virtual int TextWidth(WindowHandle window, std::string_view canvas, std::string_view text) = 0;
+
+  // A slider's position. Setting it raises no SliderChanged (only the user's
+  // moves do); a position outside the range is taken as the nearest end.
+  virtual void SetSliderPosition(WindowHandle window, std::string_view slider, int position) = 0;
+  virtual int GetSliderPosition(WindowHandle window, std::string_view slider) = 0;
 
   // While on, a left-button drag that starts on any part of the window moves it.
   virtual void SetDragAnywhere(WindowHandle window, bool on) = 0;

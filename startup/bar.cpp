@@ -1,5 +1,9 @@
 #include "startup/bar.h"
 
+#include "accessories/feedback.h"
+#include "accessories/keypad.h"
+#include "accessories/menu_commands.h"
+#include "accessories/voice_settings.h"
 #include "common/program_state.h"
 #include "common/window_events.h"
 #include "engine/hotkeys.h"
@@ -43,6 +47,13 @@ constexpr EventBinding kBarBindings[] = {
     {kTraditionalOutputItem, EventKind::MenuChosen, OnTraditionalOutputMenuClick},
     {kBig5OutputItem, EventKind::MenuChosen, OnBig5OutputMenuClick},
     {kShiftJisOutputItem, EventKind::MenuChosen, OnShiftJisOutputMenuClick},
+    {kAutoStartItem, EventKind::MenuChosen, OnStartWithSystemMenuClick},
+    {kHintItem, EventKind::MenuChosen, OnShowHintsMenuClick},
+    {kAboutItem, EventKind::MenuChosen, OnAboutMenuClick},
+    {kExitItem, EventKind::MenuChosen, OnExitMenuClick},
+    {kVoiceSettingsItem, EventKind::MenuChosen, OnVoiceSettingsMenuClick},
+    {kFeedbackItem, EventKind::MenuChosen, OnFeedbackMenuClick},
+    {kMouseKeypadItem, EventKind::MenuChosen, OnMouseKeypadMenuClick},
 };
 
 void PlaceBar(Program& program) {

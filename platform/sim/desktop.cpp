@@ -156,8 +156,9 @@ void Desktop::DestroyWindow(Window& window) {
 
 void Desktop::SetForeground(WindowHandle handle) {
   const Window& target = windows_.Live(handle);
-  if (target.design.style == WindowStyle::Bar && target.application == nullptr) {
-    throw std::logic_error("a bar window never takes the foreground: " + Readable(target.design.name));
+  if (target.design.style != WindowStyle::Dialog && target.application == nullptr) {
+    throw std::logic_error("a bar or a window that never activates never takes the foreground: " +
+                           Readable(target.design.name));
   }
   if (!target.visible) throw std::logic_error("a hidden window cannot take the foreground: " + Readable(target.design.name));
   windows_.Activate(handle);

@@ -168,6 +168,26 @@ class Desktop {
   void SetForeground(WindowHandle window);  // the user activates the window
   Application& CreateApplication(std::string name) { return windows_.AddApplication(std::move(name)); }
 
+  // --- Start with the system and web pages ------------------------------------------------
+  // The auto-run entries that exist now: name -> command line and scope.
+  struct AutoRunEntry {
+    std::string command_line;
+    int scope = 0;
+    bool operator==(const AutoRunEntry&) const = default;
+  };
+  const std::map<std::string, AutoRunEntry>& auto_run_entries() const { return auto_run_entries_; }
+  // Every call the programs made on the entries, in order: "add NAME" or "remove NAME".
+  const std::vector<std::string>& auto_run_calls() const { return auto_run_calls_; }
+  // The user (or another program) removes an entry by other means.
+  void RemoveAutoRunEntryByOtherMeans(std::string_view name) { auto_run_entries_.erase(std::string(name)); }
+  void NoteAutoRunAdded(std::string_view name, std::string_view command_line, int scope);
+  void NoteAutoRunRemoved(std::string_view name);
+  // The web pages opened in the default browser, in order.
+  const std::vector<std::string>& web_pages_opened() const { return web_pages_opened_; }
+  void NoteWebPageOpened(std::string_view address) { web_pages_opened_.emplace_back(address); }
+  // The file name of the program that the processes run, in the program directory.
+  static constexpr const char kProgramFileName[] = "Sorvane.exe";
+
   // --- Kernel objects --------------------------------------------------------------------
   bool NamedEventExists(std::string_view name) const { return kernel_.Exists(name); }
 
@@ -263,6 +283,8 @@ class Desktop {
   void PostHotkey(const Hotkey& hotkey);
   void SendToFocus(unsigned message, unsigned value);
   void DeliverKeyMessage(Window& window, const Message& message);
+  // Tab, Enter on a push button, and the keys that move a slider; true when the key was one of them.
+  bool DeliverDialogKey(Window& window, Control& control, unsigned virtual_key);
 
   FileSystem files_;
   WindowModel windows_;
@@ -279,6 +301,9 @@ class Desktop {
   int screen_width_ = 1920, screen_height_ = 1080;
   std::vector<std::string> started_programs_;
   std::vector<std::string> clips_played_;
+  std::map<std::string, AutoRunEntry> auto_run_entries_;
+  std::vector<std::string> auto_run_calls_;
+  std::vector<std::string> web_pages_opened_;
   std::array<int, 256> release_after_reads_{};  // 0: no release scheduled
   std::array<int, 256> held_key_reads_{};       // reads of a held key with no release to come
   std::set<std::pair<ThreadId, ThreadId>> attached_inputs_;  // (smaller, larger) thread id

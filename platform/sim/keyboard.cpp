@@ -1,5 +1,6 @@
 // The keyboard: physical key state, Caps Lock, system hotkeys, and the route of
 // a key to a hotkey's window or to the focused control of the foreground window.
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/sim/desktop.h"
@@ -206,6 +207,7 @@ void Desktop::DeliverKeyMessage(Window& window, const Message& message) {
     return;
   }
   Control& control = window.control(message.control);
+  if (message.message == kWmKeyDown && DeliverDialogKey(window, control, static_cast<unsigned>(message.wparam))) return;
   if (control.design.kind != ControlKind::Edit) return;
   EventHandler handler = window.handler;
   if (message.message == kWmKeyDown) {
@@ -234,6 +236,46 @@ void Desktop::DeliverKeyMessage(Window& window, const Message& message) {
     return;
   }
   if (handler) handler(Event{EventKind::TextChanged, window.handle, message.control, 0, {}});
+}
+
+bool Desktop::DeliverDialogKey(Window& window, Control& control, unsigned vk) {
+  if (window.design.style == WindowStyle::Bar) return false;
+  EventHandler handler = window.handler;
+  if (vk == kVkTab) {
+    // The focus steps to the next control that takes it, round to the first.
+    const std::size_t count = window.controls.size();
+    std::size_t at = 0;
+    while (at < count && window.controls[at].design.name != control.design.name) ++at;
+    for (std::size_t step = 1; step <= count; ++step) {
+      const Control& next = window.controls[(at + step) % count];
+      if (TakesFocus(next)) {
+        window.focus = next.design.name;
+        break;
+      }
+    }
+    return true;
+  }
+  if (control.design.kind == ControlKind::Button && vk == kVkReturn) {
+    if (handler) handler(Event{EventKind::Click, window.handle, control.design.name, 0, {}});
+    return true;
+  }
+  if (control.design.kind != ControlKind::Slider) return false;
+  const SliderDesign& range = control.design.slider;
+  int position = control.slider_position;
+  switch (vk) {
+    case kVkLeft: case kVkUp: position -= range.line_step; break;
+    case kVkRight: case kVkDown: position += range.line_step; break;
+    case kVkPrior: position -= range.page_step; break;
+    case kVkNext: position += range.page_step; break;
+    case kVkHome: position = range.minimum; break;
+    case kVkEnd: position = range.maximum; break;
+    default: return true;
+  }
+  position = std::max(range.minimum, std::min(range.maximum, position));
+  if (position == control.slider_position) return true;
+  control.slider_position = position;
+  if (handler) handler(Event{EventKind::SliderChanged, window.handle, control.design.name, position, {}});
+  return true;
 }
 
 // --- System hotkeys ----------------------------------------------------------------------

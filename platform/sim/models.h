@@ -28,7 +28,15 @@ struct Control {
   std::uint32_t text_colour = kNoColour;
   bool visible = true;
   std::string held_lead_byte;  // edit box: a DBCS lead byte waiting for its trail byte
+  int slider_position = 0;     // slider: its position
 };
+
+// Push buttons, edit boxes and sliders take the keyboard focus (Tab steps
+// through them in creation order); a hidden one does not.
+inline bool TakesFocus(const Control& control) {
+  const ControlKind kind = control.design.kind;
+  return control.visible && (kind == ControlKind::Button || kind == ControlKind::Edit || kind == ControlKind::Slider);
+}
 
 struct MenuItem {
   MenuItemDesign design;

@@ -50,6 +50,8 @@ class SimPlatform : public Platform {
   int TextWidth(WindowHandle window, std::string_view canvas, std::string_view text) override;
   void SetDragAnywhere(WindowHandle window, bool on) override;
   bool GetDragAnywhere(WindowHandle window) override;
+  void SetSliderPosition(WindowHandle window, std::string_view slider, int position) override;
+  int GetSliderPosition(WindowHandle window, std::string_view slider) override;
 
   void SetMenuChecked(WindowHandle window, std::string_view item, bool checked) override;
   bool IsMenuChecked(WindowHandle window, std::string_view item) override;
@@ -94,6 +96,11 @@ class SimPlatform : public Platform {
                                std::string_view default_value, std::string_view path) override;
   bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                           std::string_view path) override;
+
+  bool OpenWebPage(std::string_view address) override;
+  void AddAutoRunEntry(std::string_view name, std::string_view command_line, int scope) override;
+  void RemoveAutoRunEntry(std::string_view name) override;
+  std::string OwnProgramPath() override;
 
   int ScreenWidth() override;
   int ScreenHeight() override;

@@ -16,6 +16,11 @@ constexpr std::size_t kMaxTipBytes = 127;  // NOTIFYICONDATA's tip holds 128 cha
 
 bool IsButton(ControlKind kind) { return kind == ControlKind::Button || kind == ControlKind::FlatButton; }
 
+// A position inside the slider's range.
+int ClampToSlider(const SliderDesign& slider, int position) {
+  return std::max(slider.minimum, std::min(slider.maximum, position));
+}
+
 // The answers a message box of this type offers.
 std::vector<int> AnswersOf(unsigned style) {
   switch (style & kMbTypeMask) {
@@ -161,8 +166,17 @@ WindowHandle SimPlatform::CreateDesignedWindow(const WindowDesign& design, Event
   window->caption = design.caption;
   window->place = design.place;
   for (const ControlDesign& c : design.controls) {
-    window->controls.push_back(Control{c, c.caption, c.text_colour, c.visible, ""});
+    window->controls.push_back(Control{c, c.caption, c.text_colour, c.visible, "", ClampToSlider(c.slider, c.slider.position)});
     if (c.kind == ControlKind::Edit && window->focus.empty()) window->focus = c.name;
+  }
+  // A window without an edit box gives the focus to its first control that takes it.
+  if (window->focus.empty() && design.style != WindowStyle::Bar) {
+    for (const Control& c : window->controls) {
+      if (TakesFocus(c)) {
+        window->focus = c.design.name;
+        break;
+      }
+    }
   }
   for (const MenuDesign& m : design.menus) {
     Menu menu{m.name, {}};
@@ -262,6 +276,18 @@ int SimPlatform::TextWidth(WindowHandle window, std::string_view canvas, std::st
 void SimPlatform::SetDragAnywhere(WindowHandle window, bool on) { Own(window).drag_anywhere = on; }
 
 bool SimPlatform::GetDragAnywhere(WindowHandle window) { return Own(window).drag_anywhere; }
+
+void SimPlatform::SetSliderPosition(WindowHandle window, std::string_view slider, int position) {
+  Control& control = Own(window).control(slider);
+  if (control.design.kind != ControlKind::Slider) throw std::logic_error("no slider: " + Readable(slider));
+  control.slider_position = ClampToSlider(control.design.slider, position);
+}
+
+int SimPlatform::GetSliderPosition(WindowHandle window, std::string_view slider) {
+  const Control& control = Own(window).control(slider);
+  if (control.design.kind != ControlKind::Slider) throw std::logic_error("no slider: " + Readable(slider));
+  return control.slider_position;
+}
 
 // --- Menus ---------------------------------------------------------------------------------
 

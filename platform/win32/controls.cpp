@@ -12,6 +12,28 @@
 namespace ime::win32 {
 namespace {
 
+// Push buttons, edit boxes and sliders take the focus, in the order of the design.
+bool TakesFocus(const ControlState& control) {
+  return control.hwnd != nullptr && ::IsWindowVisible(control.hwnd) && ::IsWindowEnabled(control.hwnd) &&
+         (control.kind == ControlKind::Button || control.kind == ControlKind::Edit ||
+          control.kind == ControlKind::Slider);
+}
+
+void FocusNextControl(WindowState& window, const ControlState* from) {
+  const std::size_t count = window.controls.size();
+  std::size_t at = count - 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (window.controls[i].get() == from) at = i;
+  }
+  for (std::size_t step = 1; step <= count; ++step) {
+    const ControlState& next = *window.controls[(at + step) % count];
+    if (TakesFocus(next)) {
+      ::SetFocus(next.hwnd);
+      return;
+    }
+  }
+}
+
 LRESULT HandleControlMessage(ControlState* control, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   const WNDPROC original = control->original_proc;
   WindowState* owner = control->owner;
@@ -65,9 +87,17 @@ LRESULT HandleControlMessage(ControlState* control, HWND hwnd, UINT message, WPA
 
     case ControlKind::FlatButton:
     case ControlKind::Button:
-      // A button of the bar is pressed without taking the focus: the stock button
-      // sets the focus to itself on a press, which would activate the bar.
-      if (owner->style != WindowStyle::Bar) break;
+      if (owner->style == WindowStyle::Dialog) {
+        // Enter presses the push button that has the focus.
+        if (message == WM_KEYDOWN && wparam == VK_RETURN) {
+          Dispatch(owner, EventKind::Click, control->name);
+          return 0;
+        }
+        break;
+      }
+      // A button of the bar (or of a window that never activates) is pressed
+      // without taking the focus: the stock button sets the focus to itself on a
+      // press, which would activate its window.
       switch (message) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
@@ -132,6 +162,12 @@ LRESULT HandleControlMessage(ControlState* control, HWND hwnd, UINT message, WPA
     default:
       break;
   }
+  // Tab steps the focus through the controls of a window that takes it.
+  if (message == WM_KEYDOWN && wparam == VK_TAB && owner->style == WindowStyle::Dialog) {
+    FocusNextControl(*owner, control);
+    return 0;
+  }
+  if (message == WM_CHAR && wparam == '\t' && owner->style == WindowStyle::Dialog) return 0;
   return ::CallWindowProcA(original, hwnd, message, wparam, lparam);
 }
 
@@ -162,7 +198,7 @@ NativeClass ClassOf(ControlKind kind) {
     case ControlKind::Button:     return {"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
     case ControlKind::Edit:       return {"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
     case ControlKind::Slider:     return {TRACKBAR_CLASSA, TBS_HORZ | WS_TABSTOP, 0};
-    case ControlKind::GroupBox:   return {"BUTTON", BS_GROUPBOX, 0};
+    case ControlKind::GroupBox:   return {"BUTTON", BS_GROUPBOX, WS_EX_CONTROLPARENT};
     case ControlKind::Canvas:
     case ControlKind::Timer:
     case ControlKind::ServerSocket:
@@ -205,6 +241,12 @@ void CreateControlWindow(WindowState& state, ControlState& control, const Contro
     }
   }
   if (design.kind == ControlKind::Slider) {
+    const SliderDesign& slider = design.slider;
+    ::SendMessageA(hwnd, TBM_SETRANGEMIN, FALSE, slider.minimum);
+    ::SendMessageA(hwnd, TBM_SETRANGEMAX, FALSE, slider.maximum);
+    ::SendMessageA(hwnd, TBM_SETPAGESIZE, 0, slider.page_step);
+    ::SendMessageA(hwnd, TBM_SETLINESIZE, 0, slider.line_step);
+    ::SendMessageA(hwnd, TBM_SETPOS, TRUE, slider.position);
     control.slider_position = static_cast<int>(::SendMessageA(hwnd, TBM_GETPOS, 0, 0));
   }
   ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));

@@ -115,6 +115,8 @@ ControlState* FindControl(WindowState* state, std::string_view name);
 // The same, reporting `where` when the window or its control is not there.
 ControlState* ControlOrReport(WindowHandle window, std::string_view name, const char* where);
 ControlState* ControlOfHandle(WindowState* state, HWND hwnd);
+// Gives the focus to the control after `from` (the first when null) that takes it.
+void FocusNextControl(WindowState& window, const ControlState* from);
 // WM_CTLCOLOR*: the colours of the control that asks.
 LRESULT ControlColour(WindowState* state, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // The font of a design; null for the system font.

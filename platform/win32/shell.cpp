@@ -1,7 +1,9 @@
-// Starting programs and file attributes.
+// Starting programs, opening web pages and file attributes.
 #include "platform/win32/win32_api.h"
 
 #include "platform/win32/win32_platform.h"
+
+#include "platform/win32/problem_report.h"
 
 namespace ime::win32 {
 
@@ -28,6 +30,30 @@ bool Win32Platform::RunProgram(std::string_view path) {
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
   return true;
+}
+
+bool Win32Platform::OpenWebPage(std::string_view address) {
+  if (address.empty()) {
+    ReportProblem("OpenWebPage: no address");
+    return false;
+  }
+  const std::string page(address);
+  // The default browser takes the address; a value above 32 means it was handed over.
+  const auto result = reinterpret_cast<INT_PTR>(::ShellExecuteA(nullptr, "open", page.c_str(), nullptr, nullptr,
+                                                                SW_SHOWNORMAL));
+  return result > 32;
+}
+
+std::string Win32Platform::OwnProgramPath() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
 }
 
 }  // namespace ime::win32

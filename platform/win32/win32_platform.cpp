@@ -57,7 +57,7 @@ void Win32Platform::SetWindowVisible(WindowHandle window, bool visible) {
   WindowState* state = StateOrReport(window, "SetWindowVisible");
   if (state == nullptr) return;
   state->visibility_set = true;
-  const int command = !visible ? SW_HIDE : state->style == WindowStyle::Bar ? SW_SHOWNOACTIVATE : SW_SHOW;
+  const int command = !visible ? SW_HIDE : state->style == WindowStyle::Dialog ? SW_SHOW : SW_SHOWNOACTIVATE;
   ::ShowWindow(Native(window), command);
 }
 
@@ -159,6 +159,28 @@ void Win32Platform::SetDragAnywhere(WindowHandle window, bool on) {
 bool Win32Platform::GetDragAnywhere(WindowHandle window) {
   WindowState* state = StateOrReport(window, "GetDragAnywhere");
   return state != nullptr && state->drag_anywhere;
+}
+
+void Win32Platform::SetSliderPosition(WindowHandle window, std::string_view slider, int position) {
+  ControlState* found = ControlOrReport(window, slider, "SetSliderPosition");
+  if (found == nullptr) return;
+  if (found->kind != ControlKind::Slider || found->hwnd == nullptr) {
+    ReportProblem("SetSliderPosition: control '" + found->name + "' is not a slider");
+    return;
+  }
+  // The trackbar keeps the position inside its range and tells no one.
+  ::SendMessageA(found->hwnd, TBM_SETPOS, TRUE, position);
+  found->slider_position = static_cast<int>(::SendMessageA(found->hwnd, TBM_GETPOS, 0, 0));
+}
+
+int Win32Platform::GetSliderPosition(WindowHandle window, std::string_view slider) {
+  ControlState* found = ControlOrReport(window, slider, "GetSliderPosition");
+  if (found == nullptr) return 0;
+  if (found->kind != ControlKind::Slider || found->hwnd == nullptr) {
+    ReportProblem("GetSliderPosition: control '" + found->name + "' is not a slider");
+    return 0;
+  }
+  return static_cast<int>(::SendMessageA(found->hwnd, TBM_GETPOS, 0, 0));
 }
 
 int Win32Platform::TextWidth(WindowHandle window, std::string_view canvas, std::string_view text) {
@@ -302,15 +324,7 @@ void Win32Platform::ExitProcess(int code) {
 // --- Files ------------------------------------------------------------------------------------------
 
 std::string Win32Platform::ProgramDirectory() {
-  std::string path(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
+  const std::string path = OwnProgramPath();
   // The last "\" that is a character of its own, not the trail byte of a GBK character.
   std::size_t last_separator = std::string::npos;
   for (std::size_t i = 0; i < path.size(); ++i) {

@@ -37,8 +37,12 @@ LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
 
   switch (message) {
     case WM_MOUSEACTIVATE:
-      if (state->style == WindowStyle::Bar) return MA_NOACTIVATE;
+      if (state->style != WindowStyle::Dialog) return MA_NOACTIVATE;
       break;
+    case WM_SETFOCUS:
+      // An activated window hands the keyboard to its first control that takes it.
+      if (state->style == WindowStyle::Dialog && state->created) FocusNextControl(*state, nullptr);
+      return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
@@ -177,8 +181,12 @@ HWND CreateWindowFromDesign(const WindowDesign& design, EventHandler handler, st
   if (design.style == WindowStyle::Bar) {
     style |= WS_POPUP;
     ex_style = WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW;
+  } else if (design.style == WindowStyle::NoActivate) {
+    style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    ex_style = WS_EX_TOPMOST | WS_EX_NOACTIVATE;
   } else {
     style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    ex_style = WS_EX_CONTROLPARENT;
   }
   // From WM_NCCREATE on the window owns its state and deletes it at WM_NCDESTROY.
   HWND hwnd = ::CreateWindowExA(ex_style, kWindowClass, design.caption.c_str(), style, design.place.left,
@@ -203,7 +211,7 @@ HWND CreateWindowFromDesign(const WindowDesign& design, EventHandler handler, st
   // The creation handler may have ended the window, or shown or hidden it itself.
   created = StateOf(reinterpret_cast<WindowHandle>(hwnd));
   if (created != nullptr && !created->visibility_set) {
-    ::ShowWindow(hwnd, design.style == WindowStyle::Bar ? SW_SHOWNOACTIVATE : SW_SHOW);
+    ::ShowWindow(hwnd, design.style == WindowStyle::Dialog ? SW_SHOW : SW_SHOWNOACTIVATE);
   }
   return hwnd;
 }

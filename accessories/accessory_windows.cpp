@@ -5,10 +5,9 @@
 namespace ime {
 
 void ShowAccessoryWindow(Program& program, const WindowDesign& design, std::span<const EventBinding> bindings,
-                         WindowHandle) {
-  program.platform.CreateDesignedWindow(design, [&program, bindings](const Event& event) {
-    RouteEvent(program, bindings, event);
-  });
+                         WindowHandle owner) {
+  program.platform.ShowModalWindow(
+      design, [&program, bindings](const Event& event) { RouteEvent(program, bindings, event); }, owner);
 }
 
 void CloseAccessoryWindow(Program& program, WindowHandle window) { program.platform.DestroyWindow(window); }

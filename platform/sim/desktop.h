@@ -144,6 +144,12 @@ class Desktop {
   // The next message box is answered with kIdOk, kIdYes or kIdNo. A message box
   // with no scripted answer throws std::logic_error.
   void ScriptMessageBoxAnswer(int answer) { answers_.ScriptMessageBoxAnswer(answer); }
+  // The user's next step while a modal window of a process is open: whenever
+  // that window's loop has nothing left to handle, it runs the next step (keys,
+  // clicks, a close request, checks of the test). A modal window with no step
+  // left throws std::logic_error, so a test never hangs.
+  void ScriptModalStep(std::function<void()> step) { answers_.ScriptModalStep(std::move(step)); }
+  std::size_t unused_modal_steps() const { return answers_.unused_modal_steps(); }
   std::size_t unused_menu_choices() const { return answers_.unused_menu_choices(); }
   std::size_t unused_message_box_answers() const { return answers_.unused_message_box_answers(); }
 
@@ -283,8 +289,10 @@ class Desktop {
   void PostHotkey(const Hotkey& hotkey);
   void SendToFocus(unsigned message, unsigned value);
   void DeliverKeyMessage(Window& window, const Message& message);
-  // Tab, Enter on a push button, and the keys that move a slider; true when the key was one of them.
-  bool DeliverDialogKey(Window& window, Control& control, unsigned virtual_key);
+  // Tab in a dialog: the focus goes to the next visible edit box, button or slider.
+  void MoveFocusOn(Window& window);
+  // A slider with the focus moves by the arrow keys, Page Up and Down, Home and End.
+  void MoveSliderByKey(Window& window, Control& slider, unsigned virtual_key);
 
   FileSystem files_;
   WindowModel windows_;

@@ -207,9 +207,23 @@ void Desktop::DeliverKeyMessage(Window& window, const Message& message) {
     return;
   }
   Control& control = window.control(message.control);
-  if (message.message == kWmKeyDown && DeliverDialogKey(window, control, static_cast<unsigned>(message.wparam))) return;
-  if (control.design.kind != ControlKind::Edit) return;
   EventHandler handler = window.handler;
+  if (message.message == kWmKeyDown && window.design.style == WindowStyle::Dialog) {
+    // The dialog keyboard: Tab moves the focus on, Enter presses a focused button.
+    if (message.wparam == kVkTab) {
+      MoveFocusOn(window);
+      return;
+    }
+    if (message.wparam == kVkReturn && control.design.kind == ControlKind::Button) {
+      if (handler) handler(Event{EventKind::Click, window.handle, message.control, 0, {}});
+      return;
+    }
+  }
+  if (message.message == kWmKeyDown && control.design.kind == ControlKind::Slider) {
+    MoveSliderByKey(window, control, static_cast<unsigned>(message.wparam));
+    return;
+  }
+  if (control.design.kind != ControlKind::Edit) return;
   if (message.message == kWmKeyDown) {
     if (handler) handler(Event{EventKind::KeyDown, window.handle, message.control, static_cast<int>(message.wparam), {}});
     return;
@@ -222,6 +236,7 @@ void Desktop::DeliverKeyMessage(Window& window, const Message& message) {
     text += control.held_lead_byte;
     text += static_cast<char>(byte);
     control.held_lead_byte.clear();
+    control.selection_start = static_cast<int>(text.size());
   } else if (IsGbkLeadByte(byte)) {
     control.held_lead_byte = static_cast<char>(byte);
     return;
@@ -235,31 +250,30 @@ void Desktop::DeliverKeyMessage(Window& window, const Message& message) {
   } else {
     return;
   }
+  control.selection_start = static_cast<int>(text.size());
   if (handler) handler(Event{EventKind::TextChanged, window.handle, message.control, 0, {}});
 }
 
-bool Desktop::DeliverDialogKey(Window& window, Control& control, unsigned vk) {
-  if (window.design.style == WindowStyle::Bar) return false;
-  EventHandler handler = window.handler;
-  if (vk == kVkTab) {
-    // The focus steps to the next control that takes it, round to the first.
-    const std::size_t count = window.controls.size();
-    std::size_t at = 0;
-    while (at < count && window.controls[at].design.name != control.design.name) ++at;
-    for (std::size_t step = 1; step <= count; ++step) {
-      const Control& next = window.controls[(at + step) % count];
-      if (TakesFocus(next)) {
-        window.focus = next.design.name;
-        break;
-      }
+void Desktop::MoveFocusOn(Window& window) {
+  auto takes_focus = [](const Control& c) {
+    return c.visible && (c.design.kind == ControlKind::Edit || c.design.kind == ControlKind::Button ||
+                         c.design.kind == ControlKind::Slider);
+  };
+  const std::size_t count = window.controls.size();
+  std::size_t current = count;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (window.controls[i].design.name == window.focus) current = i;
+  }
+  for (std::size_t step = 1; step <= count; ++step) {
+    const Control& next = window.controls[(current + step) % count];
+    if (takes_focus(next)) {
+      window.focus = next.design.name;
+      return;
     }
-    return true;
   }
-  if (control.design.kind == ControlKind::Button && vk == kVkReturn) {
-    if (handler) handler(Event{EventKind::Click, window.handle, control.design.name, 0, {}});
-    return true;
-  }
-  if (control.design.kind != ControlKind::Slider) return false;
+}
+
+void Desktop::MoveSliderByKey(Window& window, Control& control, unsigned vk) {
   const SliderDesign& range = control.design.slider;
   int position = control.slider_position;
   switch (vk) {
@@ -269,13 +283,13 @@ bool Desktop::DeliverDialogKey(Window& window, Control& control, unsigned vk) {
     case kVkNext: position += range.page_step; break;
     case kVkHome: position = range.minimum; break;
     case kVkEnd: position = range.maximum; break;
-    default: return true;
+    default: return;
   }
   position = std::max(range.minimum, std::min(range.maximum, position));
-  if (position == control.slider_position) return true;
+  if (position == control.slider_position) return;
   control.slider_position = position;
+  EventHandler handler = window.handler;
   if (handler) handler(Event{EventKind::SliderChanged, window.handle, control.design.name, position, {}});
-  return true;
 }
 
 // --- System hotkeys ----------------------------------------------------------------------

@@ -12,33 +12,12 @@
 namespace ime::win32 {
 namespace {
 
-// Push buttons, edit boxes and sliders take the focus, in the order of the design.
-bool TakesFocus(const ControlState& control) {
-  return control.hwnd != nullptr && ::IsWindowVisible(control.hwnd) && ::IsWindowEnabled(control.hwnd) &&
-         (control.kind == ControlKind::Button || control.kind == ControlKind::Edit ||
-          control.kind == ControlKind::Slider);
-}
-
-void FocusNextControl(WindowState& window, const ControlState* from) {
-  const std::size_t count = window.controls.size();
-  std::size_t at = count - 1;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (window.controls[i].get() == from) at = i;
-  }
-  for (std::size_t step = 1; step <= count; ++step) {
-    const ControlState& next = *window.controls[(at + step) % count];
-    if (TakesFocus(next)) {
-      ::SetFocus(next.hwnd);
-      return;
-    }
-  }
-}
-
 LRESULT HandleControlMessage(ControlState* control, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   const WNDPROC original = control->original_proc;
   WindowState* owner = control->owner;
   const HWND top = owner->hwnd;
 
+  if (message == WM_SETFOCUS) owner->focus = hwnd;
   if (message == WM_SETCURSOR && control->pointer == Pointer::Hand && LOWORD(lparam) == HTCLIENT) {
     ::SetCursor(::LoadCursorA(nullptr, IDC_HAND));
     return TRUE;
@@ -87,14 +66,7 @@ LRESULT HandleControlMessage(ControlState* control, HWND hwnd, UINT message, WPA
 
     case ControlKind::FlatButton:
     case ControlKind::Button:
-      if (owner->style == WindowStyle::Dialog) {
-        // Enter presses the push button that has the focus.
-        if (message == WM_KEYDOWN && wparam == VK_RETURN) {
-          Dispatch(owner, EventKind::Click, control->name);
-          return 0;
-        }
-        break;
-      }
+      if (owner->style == WindowStyle::Dialog) break;
       // A button of the bar (or of a window that never activates) is pressed
       // without taking the focus: the stock button sets the focus to itself on a
       // press, which would activate its window.
@@ -123,6 +95,7 @@ LRESULT HandleControlMessage(ControlState* control, HWND hwnd, UINT message, WPA
       break;
 
     case ControlKind::Edit:
+      if (message == WM_CHAR && wparam == VK_RETURN) return 0;  // a one-line box only beeps at it
       if (message == WM_KEYDOWN) {
         Dispatch(owner, EventKind::KeyDown, control->name, static_cast<int>(wparam));
         if (!::IsWindow(hwnd)) return 0;
@@ -162,12 +135,6 @@ LRESULT HandleControlMessage(ControlState* control, HWND hwnd, UINT message, WPA
     default:
       break;
   }
-  // Tab steps the focus through the controls of a window that takes it.
-  if (message == WM_KEYDOWN && wparam == VK_TAB && owner->style == WindowStyle::Dialog) {
-    FocusNextControl(*owner, control);
-    return 0;
-  }
-  if (message == WM_CHAR && wparam == '\t' && owner->style == WindowStyle::Dialog) return 0;
   return ::CallWindowProcA(original, hwnd, message, wparam, lparam);
 }
 
@@ -198,7 +165,7 @@ NativeClass ClassOf(ControlKind kind) {
     case ControlKind::Button:     return {"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
     case ControlKind::Edit:       return {"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
     case ControlKind::Slider:     return {TRACKBAR_CLASSA, TBS_HORZ | WS_TABSTOP, 0};
-    case ControlKind::GroupBox:   return {"BUTTON", BS_GROUPBOX, WS_EX_CONTROLPARENT};
+    case ControlKind::GroupBox:   return {"BUTTON", BS_GROUPBOX, 0};
     case ControlKind::Canvas:
     case ControlKind::Timer:
     case ControlKind::ServerSocket:

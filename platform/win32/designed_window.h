@@ -87,6 +87,8 @@ struct WindowState {
   std::string tray_tip;
   bool tray_added = false;
   UINT taskbar_created = 0;      // the message Explorer sends when it (re)starts
+  HWND modal_owner = nullptr;    // a modal window: the owner it holds disabled
+  HWND focus = nullptr;          // a dialog: its control that has, or gets back, the focus
 };
 
 // The window message that carries tray icon mouse actions.
@@ -97,7 +99,10 @@ constexpr int kFirstControlId = 1000;
 
 // --- window_proc.cpp ---
 HWND CreateWindowFromDesign(const WindowDesign& design, EventHandler handler,
-                            std::set<std::uintptr_t>* registry);
+                            std::set<std::uintptr_t>* registry, HWND owner = nullptr);
+// The dialog keyboard (Tab, Enter on a button) for a key-down message to a
+// control of a Dialog window; true when the message has been handled so.
+bool HandleDialogKey(MSG& message);
 // The state of a window made by CreateWindowFromDesign; null for any other handle.
 WindowState* StateOf(WindowHandle window);
 // The same, reporting `where` when the handle is not a live window of this program.
@@ -115,8 +120,6 @@ ControlState* FindControl(WindowState* state, std::string_view name);
 // The same, reporting `where` when the window or its control is not there.
 ControlState* ControlOrReport(WindowHandle window, std::string_view name, const char* where);
 ControlState* ControlOfHandle(WindowState* state, HWND hwnd);
-// Gives the focus to the control after `from` (the first when null) that takes it.
-void FocusNextControl(WindowState& window, const ControlState* from);
 // WM_CTLCOLOR*: the colours of the control that asks.
 LRESULT ControlColour(WindowState* state, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // The font of a design; null for the system font.

@@ -48,6 +48,12 @@ WindowHandle Win32Platform::CreateDesignedWindow(const WindowDesign& design, Eve
 }
 
 void Win32Platform::DestroyWindow(WindowHandle window) {
+  // A modal window gives its owner back the input first, so that the owner,
+  // not some other program, is activated when it goes.
+  if (WindowState* state = StateOf(window); state != nullptr && state->modal_owner != nullptr) {
+    ::EnableWindow(state->modal_owner, TRUE);
+    state->modal_owner = nullptr;
+  }
   if (StateOrReport(window, "DestroyWindow") != nullptr && !::DestroyWindow(Native(window))) {
     ReportFailedCall("DestroyWindow", "DestroyWindow");
   }
@@ -235,7 +241,8 @@ int Win32Platform::MessageBox(WindowHandle owner, std::string_view text, std::st
   const std::string body = Text(text);
   const std::string heading = Text(title);
   if (owner != WindowHandle{} && StateOrReport(owner, "MessageBox") == nullptr) owner = WindowHandle{};
-  const int answer = ::MessageBoxA(Native(owner), body.c_str(), heading.empty() ? nullptr : heading.c_str(), style);
+  const std::string shown_title = heading.empty() ? std::string(kDefaultMessageBoxTitle) : heading;
+  const int answer = ::MessageBoxA(Native(owner), body.c_str(), shown_title.c_str(), style);
   if (answer == 0) ReportFailedCall("MessageBox", "MessageBoxA");
   return answer;
 }
@@ -289,11 +296,81 @@ KernelHandle Win32Platform::CreateEventA(bool manual_reset, bool initial_state, 
       ::CreateEventA(nullptr, manual_reset ? TRUE : FALSE, initial_state ? TRUE : FALSE, event_name.c_str()));
 }
 
+// --- Modal windows, focus and edit boxes -----------------------------------------------------
+
+void Win32Platform::ShowModalWindow(const WindowDesign& design, EventHandler handler, WindowHandle owner) {
+  HWND owner_window = nullptr;
+  if (owner != WindowHandle{} && StateOrReport(owner, "ShowModalWindow") != nullptr) owner_window = Native(owner);
+  HWND hwnd = CreateWindowFromDesign(design, std::move(handler), &windows_, owner_window);
+  WindowState* state = StateOf(reinterpret_cast<WindowHandle>(hwnd));
+  if (state == nullptr) return;  // not made, or ended by its creation handler
+  if (owner_window != nullptr && ::IsWindowEnabled(owner_window)) {
+    state->modal_owner = owner_window;
+    ::EnableWindow(owner_window, FALSE);
+  }
+  // A window that never activates leaves the foreground where it is.
+  if (::IsWindowVisible(hwnd) && state->style == WindowStyle::Dialog) ::SetForegroundWindow(hwnd);
+  ++modal_depth_;
+  MSG message{};
+  while (::IsWindow(hwnd)) {
+    const BOOL got = ::GetMessageA(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) ::PostQuitMessage(static_cast<int>(message.wParam));  // for the loop that owns the thread
+      break;
+    }
+    if (HandleDialogKey(message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+  --modal_depth_;
+  if (WindowState* left = StateOf(reinterpret_cast<WindowHandle>(hwnd)); left != nullptr && left->modal_owner) {
+    ::EnableWindow(left->modal_owner, TRUE);  // the loop ended with the window still there (the program quits)
+    left->modal_owner = nullptr;
+  }
+}
+
+void Win32Platform::SetControlFocus(WindowHandle window, std::string_view control) {
+  ControlState* found = ControlOrReport(window, control, "SetControlFocus");
+  if (found == nullptr || found->hwnd == nullptr) return;
+  found->owner->focus = found->hwnd;
+  // An inactive window gets its focus back when it is activated.
+  if (::GetActiveWindow() == Native(window)) ::SetFocus(found->hwnd);
+}
+
+std::string Win32Platform::FocusedControl(WindowHandle window) {
+  WindowState* state = StateOrReport(window, "FocusedControl");
+  if (state == nullptr) return {};
+  HWND focus = ::GetActiveWindow() == Native(window) ? ::GetFocus() : state->focus;
+  ControlState* control = ControlOfHandle(state, focus);
+  return control == nullptr ? std::string() : control->name;
+}
+
+void Win32Platform::SetSelectionStart(WindowHandle window, std::string_view edit, int start) {
+  ControlState* found = ControlOrReport(window, edit, "SetSelectionStart");
+  if (found == nullptr) return;
+  if (found->kind != ControlKind::Edit || found->hwnd == nullptr) {
+    ReportProblem("SetSelectionStart: control '" + found->name + "' is not an edit box");
+    return;
+  }
+  const int length = ::GetWindowTextLengthA(found->hwnd);
+  const int at = start < 0 || start > length ? length : start;
+  ::SendMessageA(found->hwnd, EM_SETSEL, static_cast<WPARAM>(at), static_cast<LPARAM>(at));
+}
+
+int Win32Platform::GetSelectionStart(WindowHandle window, std::string_view edit) {
+  ControlState* found = ControlOrReport(window, edit, "GetSelectionStart");
+  if (found == nullptr || found->kind != ControlKind::Edit || found->hwnd == nullptr) return 0;
+  DWORD start = 0;
+  ::SendMessageA(found->hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+  return static_cast<int>(start);
+}
+
 // --- Message loop and process ----------------------------------------------------------------------
 
 void Win32Platform::RunMessageLoop() {
   MSG message{};
   while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (HandleDialogKey(message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageA(&message);
   }
@@ -307,6 +384,7 @@ void Win32Platform::ProcessPendingMessages() {
       ::PostQuitMessage(static_cast<int>(message.wParam));
       return;
     }
+    if (HandleDialogKey(message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageA(&message);
   }

@@ -39,10 +39,7 @@ LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_MOUSEACTIVATE:
       if (state->style != WindowStyle::Dialog) return MA_NOACTIVATE;
       break;
-    case WM_SETFOCUS:
-      // An activated window hands the keyboard to its first control that takes it.
-      if (state->style == WindowStyle::Dialog && state->created) FocusNextControl(*state, nullptr);
-      return 0;
+
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
@@ -110,6 +107,15 @@ LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:
       Dispatch(state, EventKind::CloseRequest, "");
       return 0;
+    case WM_ACTIVATE:
+      // A dialog gives the focus back to the control that had it, as dialog
+      // boxes do, instead of to the window itself.
+      if (state->style == WindowStyle::Dialog && LOWORD(wparam) != WA_INACTIVE && state->focus != nullptr &&
+          ::IsWindow(state->focus)) {
+        ::SetFocus(state->focus);
+        return 0;
+      }
+      break;
     case kTrayMessage:
       Dispatch(state, EventKind::TrayIcon, "", static_cast<int>(LOWORD(lparam)));
       return 0;
@@ -168,7 +174,8 @@ std::string Describe(HWND window) {
   return text;
 }
 
-HWND CreateWindowFromDesign(const WindowDesign& design, EventHandler handler, std::set<std::uintptr_t>* registry) {
+HWND CreateWindowFromDesign(const WindowDesign& design, EventHandler handler, std::set<std::uintptr_t>* registry,
+                            HWND owner) {
   if (!RegisterWindowClass()) return nullptr;
   auto state = std::make_unique<WindowState>();
   state->style = design.style;
@@ -186,11 +193,10 @@ HWND CreateWindowFromDesign(const WindowDesign& design, EventHandler handler, st
     ex_style = WS_EX_TOPMOST | WS_EX_NOACTIVATE;
   } else {
     style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    ex_style = WS_EX_CONTROLPARENT;
   }
   // From WM_NCCREATE on the window owns its state and deletes it at WM_NCDESTROY.
   HWND hwnd = ::CreateWindowExA(ex_style, kWindowClass, design.caption.c_str(), style, design.place.left,
-                                design.place.top, design.place.width, design.place.height, nullptr, nullptr,
+                                design.place.top, design.place.width, design.place.height, owner, nullptr,
                                 Module(), state.get());
   if (hwnd == nullptr) {
     ReportFailedCall("CreateDesignedWindow '" + design.name + "'", "CreateWindowExA");
@@ -205,6 +211,23 @@ HWND CreateWindowFromDesign(const WindowDesign& design, EventHandler handler, st
 
   for (std::size_t i = 0; i < design.controls.size(); ++i) CreateControl(*created, design.controls[i], static_cast<int>(i));
   CreateMenus(*created, design.menus);
+  if (design.style == WindowStyle::Dialog) {
+    // A dialog starts with the focus on its first edit box.
+    for (const auto& control : created->controls) {
+      if (control->kind == ControlKind::Edit && control->hwnd != nullptr) {
+        created->focus = control->hwnd;
+        break;
+      }
+    }
+    // One without an edit box, on its first button or slider.
+    for (const auto& control : created->controls) {
+      if (created->focus != nullptr) break;
+      if ((control->kind == ControlKind::Button || control->kind == ControlKind::Slider) &&
+          control->hwnd != nullptr && (::GetWindowLongPtrA(control->hwnd, GWL_STYLE) & WS_VISIBLE) != 0) {
+        created->focus = control->hwnd;
+      }
+    }
+  }
 
   created->created = true;
   Dispatch(created, EventKind::Created, "");
@@ -230,6 +253,37 @@ WindowState* StateOrReport(WindowHandle window, const char* where) {
                   " is not a live window of this program");
   }
   return state;
+}
+
+bool HandleDialogKey(MSG& message) {
+  if (message.message != WM_KEYDOWN || message.hwnd == nullptr) return false;
+  HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+  WindowState* state = StateOf(reinterpret_cast<WindowHandle>(root));
+  if (state == nullptr || state->style != WindowStyle::Dialog) return false;
+  ControlState* control = ControlOfHandle(state, message.hwnd);
+  if (control == nullptr) return false;
+  if (message.wParam == VK_RETURN && (control->kind == ControlKind::Button)) {
+    Dispatch(state, EventKind::Click, control->name);
+    return true;
+  }
+  if (message.wParam != VK_TAB) return false;
+  // The focus moves in design order (the controls' z-order runs the other way).
+  auto takes_focus = [](const ControlState& c) {
+    return c.hwnd != nullptr && ::IsWindowVisible(c.hwnd) && ::IsWindowEnabled(c.hwnd) &&
+           (c.kind == ControlKind::Edit || c.kind == ControlKind::Button || c.kind == ControlKind::Slider);
+  };
+  const std::size_t count = state->controls.size();
+  std::size_t current = 0;
+  while (current < count && state->controls[current].get() != control) ++current;
+  const bool back = ::GetKeyState(VK_SHIFT) < 0;
+  for (std::size_t step = 1; step <= count; ++step) {
+    ControlState& next = *state->controls[(back ? current + count - step : current + step) % count];
+    if (!takes_focus(next)) continue;
+    ::SetFocus(next.hwnd);
+    if (next.kind == ControlKind::Edit) ::SendMessageA(next.hwnd, EM_SETSEL, 0, -1);
+    break;
+  }
+  return true;
 }
 
 void Dispatch(WindowState* state, EventKind kind, std::string control, int arg) {

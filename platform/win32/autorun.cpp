@@ -10,6 +10,8 @@
 
 #include "platform/win32/win32_platform.h"
 
+#include "platform/win32/autorun.h"
+
 #include <oleauto.h>
 #include <taskschd.h>
 
@@ -88,7 +90,36 @@ std::wstring CurrentUser() {
   return name;
 }
 
-// The program and the arguments of a command line whose program may be quoted.
+// A text as XML character data.
+std::wstring XmlText(const std::wstring& text) {
+  std::wstring escaped;
+  for (wchar_t c : text) {
+    switch (c) {
+      case L'&': escaped += L"&amp;"; break;
+      case L'<': escaped += L"&lt;"; break;
+      case L'>': escaped += L"&gt;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// Registers (or replaces) a task that runs the command line, with the highest
+// privileges, when the current user logs on. False when it could not be.
+bool RegisterLogonTask(const TaskScheduler& scheduler, const std::wstring& name, const std::wstring& command_line) {
+  const std::wstring user = CurrentUser();
+  std::wstring program, arguments;
+  SplitCommandLine(command_line, program, arguments);
+  Bstr task_name(name), xml(LogonTaskXml(user, program, arguments));
+  Variant none, user_variant(user);
+  ComPtr<IRegisteredTask> registered;
+  return SUCCEEDED(scheduler.root->RegisterTask(task_name, xml, TASK_CREATE_OR_UPDATE,
+                                                user.empty() ? none.value : user_variant.value, none.value,
+                                                TASK_LOGON_INTERACTIVE_TOKEN, none.value, registered.Out()));
+}
+
+}  // namespace
+
 void SplitCommandLine(const std::wstring& command_line, std::wstring& program, std::wstring& arguments) {
   std::size_t end = 0;
   if (!command_line.empty() && command_line[0] == L'"') {
@@ -105,48 +136,21 @@ void SplitCommandLine(const std::wstring& command_line, std::wstring& program, s
   arguments = rest == std::wstring::npos ? std::wstring() : command_line.substr(rest);
 }
 
-// Registers (or replaces) a task that runs the command line, with the highest
-// privileges, when the current user logs on. False when a step fails.
-bool RegisterLogonTask(const TaskScheduler& scheduler, const std::wstring& name, const std::wstring& command_line) {
-  Variant none;
-  ComPtr<ITaskDefinition> task;
-  ComPtr<IPrincipal> principal;
-  ComPtr<ITaskSettings> settings;
-  ComPtr<ITriggerCollection> triggers;
-  ComPtr<ITrigger> trigger;
-  ComPtr<ILogonTrigger> logon;
-  ComPtr<IActionCollection> actions;
-  ComPtr<IAction> action;
-  ComPtr<IExecAction> exec;
-  ComPtr<IRegisteredTask> registered;
-  const std::wstring user = CurrentUser();
-  std::wstring program, arguments;
-  SplitCommandLine(command_line, program, arguments);
-  Bstr user_text(user), program_text(program), arguments_text(arguments), no_limit(L"PT0S"), task_name(name);
-  Variant user_variant(user);
-  return SUCCEEDED(scheduler.service->NewTask(0, task.Out())) &&
-         SUCCEEDED(task->get_Principal(principal.Out())) &&
-         SUCCEEDED(principal->put_RunLevel(TASK_RUNLEVEL_HIGHEST)) &&
-         SUCCEEDED(principal->put_LogonType(TASK_LOGON_INTERACTIVE_TOKEN)) &&
-         SUCCEEDED(task->get_Settings(settings.Out())) &&
-         SUCCEEDED(settings->put_DisallowStartIfOnBatteries(VARIANT_FALSE)) &&
-         SUCCEEDED(settings->put_StopIfGoingOnBatteries(VARIANT_FALSE)) &&
-         SUCCEEDED(settings->put_ExecutionTimeLimit(no_limit)) &&
-         SUCCEEDED(task->get_Triggers(triggers.Out())) &&
-         SUCCEEDED(triggers->Create(TASK_TRIGGER_LOGON, trigger.Out())) &&
-         SUCCEEDED(trigger->QueryInterface(IID_ILogonTrigger, logon.OutVoid())) &&
-         (user.empty() || SUCCEEDED(logon->put_UserId(user_text))) &&
-         SUCCEEDED(task->get_Actions(actions.Out())) &&
-         SUCCEEDED(actions->Create(TASK_ACTION_EXEC, action.Out())) &&
-         SUCCEEDED(action->QueryInterface(IID_IExecAction, exec.OutVoid())) &&
-         SUCCEEDED(exec->put_Path(program_text)) &&
-         (arguments.empty() || SUCCEEDED(exec->put_Arguments(arguments_text))) &&
-         SUCCEEDED(scheduler.root->RegisterTaskDefinition(task_name, task.get(), TASK_CREATE_OR_UPDATE,
-                                               user.empty() ? none.value : user_variant.value, none.value,
-                                               TASK_LOGON_INTERACTIVE_TOKEN, none.value, registered.Out()));
+std::wstring LogonTaskXml(const std::wstring& user, const std::wstring& program, const std::wstring& arguments) {
+  const std::wstring user_id = user.empty() ? L"" : L"<UserId>" + XmlText(user) + L"</UserId>";
+  return L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
+         L"<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">"
+         L"<Triggers><LogonTrigger><Enabled>true</Enabled>" + user_id + L"</LogonTrigger></Triggers>"
+         L"<Principals><Principal id=\"Author\">" + user_id +
+         L"<LogonType>InteractiveToken</LogonType><RunLevel>HighestAvailable</RunLevel></Principal></Principals>"
+         L"<Settings><MultipleInstancesPolicy>IgnoreNew</MultipleInstancesPolicy>"
+         L"<DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>"
+         L"<StopIfGoingOnBatteries>false</StopIfGoingOnBatteries>"
+         L"<ExecutionTimeLimit>PT0S</ExecutionTimeLimit><Enabled>true</Enabled></Settings>"
+         L"<Actions Context=\"Author\"><Exec><Command>" + XmlText(program) + L"</Command>" +
+         (arguments.empty() ? L"" : L"<Arguments>" + XmlText(arguments) + L"</Arguments>") +
+         L"</Exec></Actions></Task>";
 }
-
-}  // namespace
 
 void Win32Platform::AddAutoRunEntry(std::string_view name, std::string_view command_line, int scope) {
   if (name.empty() || scope != kCurrentUserLogon) {

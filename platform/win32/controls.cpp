@@ -300,6 +300,13 @@ LRESULT ControlColour(WindowState* state, HWND hwnd, UINT message, WPARAM wparam
     ::SetBkColor(dc, ToColorRef(control->back_colour));
     return reinterpret_cast<LRESULT>(control->back_brush.get());
   }
+  // A control without a colour of its own shows the window's, where it has one.
+  if (state->back_brush && control->kind != ControlKind::Edit) {
+    LOGBRUSH brush{};
+    ::GetObjectA(state->back_brush.get(), sizeof brush, &brush);
+    ::SetBkColor(dc, brush.lbColor);
+    return reinterpret_cast<LRESULT>(state->back_brush.get());
+  }
   return result;
 }
 

@@ -87,6 +87,7 @@ struct WindowState {
   std::string tray_tip;
   bool tray_added = false;
   UINT taskbar_created = 0;      // the message Explorer sends when it (re)starts
+  OwnedBrush back_brush;         // the design's window colour; null: the system's
   HWND modal_owner = nullptr;    // a modal window: the owner it holds disabled
   HWND focus = nullptr;          // a dialog: its control that has, or gets back, the focus
 };

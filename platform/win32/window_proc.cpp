@@ -44,6 +44,14 @@ LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
       return ControlColour(state, hwnd, message, wparam, lparam);
+    case WM_ERASEBKGND:
+      if (state->back_brush) {
+        RECT client{};
+        ::GetClientRect(hwnd, &client);
+        ::FillRect(reinterpret_cast<HDC>(wparam), &client, state->back_brush.get());
+        return 1;
+      }
+      break;
     case WM_COMMAND: {
       ControlState* control = ControlOfHandle(state, reinterpret_cast<HWND>(lparam));
       if (control == nullptr) break;
@@ -182,6 +190,10 @@ HWND CreateWindowFromDesign(const WindowDesign& design, EventHandler handler, st
   state->handler = std::move(handler);
   state->registry = registry;
   state->taskbar_created = TaskbarCreatedMessage();
+  if (design.back_colour != kNoColour) {
+    state->back_brush.reset(::CreateSolidBrush(ToColorRef(design.back_colour)));
+    if (!state->back_brush) ReportFailedCall("CreateDesignedWindow '" + design.name + "'", "CreateSolidBrush");
+  }
 
   DWORD style = WS_CLIPCHILDREN;
   DWORD ex_style = 0;

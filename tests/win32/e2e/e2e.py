@@ -19,6 +19,8 @@ import sys
 import time
 from pathlib import Path
 
+import accessory_cases
+
 BAR_TITLE = "五笔输入法"
 DESKTOP = "e2e"
 DESKTOP_SIZE = "1280x800"
@@ -729,6 +731,12 @@ CASES = [
     "Pinyin: zhong and space type 中",
     "BIG5 output: a and space type 工 in BIG5",
     "Backspace with no code reaches the application as a key press",
+    "语音设置 from 主菜单: Tab reaches the sliders, each key's new value is in 设置.ini at once, Enter on 退出设置 closes it",
+    "随系统启动 from 主菜单 flips 是否自动 and the logon task",
+    "显示操作提示 off: no hint after a code is cleared; on again: the hint",
+    "关于 from 主菜单: the about box with its text, one button and no icon",
+    "鼠标数字: the keypad's clicks type 7, 1, . and press Enter and ← in the application in front, which keeps the foreground",
+    "给我建议: 邮箱 shows the mail address that reaches no one, and the window closes",
     "a second copy exits with code 0 and the first keeps running",
     "a close request ends the program with code 0",
     "a program directory with a blank and the voice installer: Yes at the offer at start "
@@ -736,6 +744,7 @@ CASES = [
     "in the hidden marker, and the bar shows",
     "started from another directory after No: one offer only, for the missing voice; Yes "
     "starts the installer beside the program",
+    "退出(&X) ends the program with code 0 and changes no file",
 ]
 
 
@@ -832,10 +841,17 @@ def main():
             lambda: case_typing_pinyin(s),
             lambda: case_typing_big5(s),
             lambda: case_backspace_without_code(s),
+            lambda: accessory_cases.case_voice_settings_keyboard(s),
+            lambda: accessory_cases.case_start_with_system(s),
+            lambda: accessory_cases.case_hint_switch(s),
+            lambda: accessory_cases.case_about_box(s),
+            lambda: accessory_cases.case_keypad_types_into_the_application(s),
+            lambda: accessory_cases.case_feedback_mail(s),
             lambda: case_second_copy(s, first),
             lambda: case_close_request(s, first),
             lambda: case_voice_offer_yes_then_no(s, voice),
             lambda: case_voice_offer_after_no(s, voice),
+            lambda: accessory_cases.case_exit_writes_nothing(s),
         ]
         for name, step in zip(CASES, steps):
             try:

@@ -146,14 +146,17 @@ def case_about_box(s):
     choose(s, "关于")
     wait_window(s, "软件信息", "choosing 关于")
     _, children = inspect_window(s, "软件信息")
-    texts = [c["text"] for c in children if c["class"] == "Static" and c["text"]]
+    texts = [c for c in children if c["class"] == "Static" and c["text"]]
     buttons = [c for c in children if c["class"] == "Button"]
-    icons = [c for c in children if c["class"] == "Static" and not c["text"] and c["visible"]]
-    if texts != ["欢迎使用“Sorvane4.6”"]:
-        raise e2e.Failure("the about box says %s" % texts)
-    if len(buttons) != 1 or icons:
-        raise e2e.Failure("the about box has the buttons %s and %d icons; expected one button, no icon"
-                          % ([b["text"] for b in buttons], len(icons)))
+    if [t["text"] for t in texts] != ["欢迎使用“Sorvane4.6”"]:
+        raise e2e.Failure("the about box says %s" % [t["text"] for t in texts])
+    if len(buttons) != 1:
+        raise e2e.Failure("the about box has the buttons %s, expected one" % [b["text"] for b in buttons])
+    # Wine keeps the icon's static in every box; with no icon it stays empty and
+    # the text starts where the icon would stand (with one, 56 pixels in).
+    if texts[0]["rect"][0] > 20:
+        raise e2e.Failure("the about box's text starts %d pixels in: an icon stands before it"
+                          % texts[0]["rect"][0])
     click_in(s, "软件信息", buttons[0]["rect"])
     wait_gone(s, "软件信息", "a click on its button")
 

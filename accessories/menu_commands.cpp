@@ -1,5 +1,7 @@
 #include "accessories/menu_commands.h"
 
+#include <string>
+
 #include "common/bar_controls.h"
 #include "common/exit.h"
 #include "common/program_state.h"
@@ -22,8 +24,11 @@ void OnStartWithSystemMenuClick(Program& program, const Event&) {
   } else {
     WriteSetting(program, kAutoStartSection, kAutoStartKey, "是");
     // The entry starts the running program's own file, which is there, whatever
-    // it is named.
-    platform.AddAutoRunEntry(kAutoRunEntryName, "\"" + platform.OwnProgramPath() + "\"", kCurrentUserLogon);
+    // it is named; quoted, so a blank in its path does not cut it.
+    std::string command_line = "\"";
+    command_line += platform.OwnProgramPath();
+    command_line += '"';
+    platform.AddAutoRunEntry(kAutoRunEntryName, command_line, kCurrentUserLogon);
     platform.SetMenuChecked(program.bar, kAutoStartItem, true);
   }
 }

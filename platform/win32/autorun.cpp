@@ -83,11 +83,16 @@ TaskScheduler ConnectTaskScheduler(const char* where) {
   return scheduler;
 }
 
+// The user who runs the program, as DOMAIN\user (a domain account's name alone
+// may not be found); "" when it cannot be told.
 std::wstring CurrentUser() {
   wchar_t name[257] = {};
   DWORD length = 257;
   if (!::GetUserNameW(name, &length)) return {};
-  return name;
+  wchar_t domain[256] = {};
+  const DWORD domain_length = ::GetEnvironmentVariableW(L"USERDOMAIN", domain, 256);
+  if (domain_length == 0 || domain_length >= 256) return name;
+  return std::wstring(domain) + L"\\" + name;
 }
 
 // A text as XML character data.

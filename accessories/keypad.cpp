@@ -18,7 +18,7 @@ constexpr std::pair<std::string_view, unsigned> kKeyButtons[] = {
 };
 
 constexpr EventBinding kKeypadBindings[] = {
-    {"按钮1", EventKind::Click, OnKeypadButtonClick},  {"按钮2", EventKind::Click, OnKeypadButtonClick},
+    {"按钮1", EventKind::Click, OnKeypadButton1Click},  {"按钮2", EventKind::Click, OnKeypadButtonClick},
     {"按钮3", EventKind::Click, OnKeypadButtonClick},  {"按钮12", EventKind::Click, OnKeypadButtonClick},
     {"按钮4", EventKind::Click, OnKeypadButtonClick},  {"按钮5", EventKind::Click, OnKeypadButtonClick},
     {"按钮6", EventKind::Click, OnKeypadButtonClick},  {"按钮9", EventKind::Click, OnKeypadButtonClick},
@@ -53,5 +53,7 @@ void OnKeypadButtonClick(Program& program, const Event& event) {
   std::string text = program.platform.GetCaption(event.window, event.control);
   SendTextToFocus(program, text);
 }
+
+void OnKeypadButton1Click(Program& program, const Event& event) { OnKeypadButtonClick(program, event); }
 
 }  // namespace ime

@@ -14,5 +14,7 @@ void OnMouseKeypadMenuClick(Program& program, const Event& event);
 // A click on one of the buttons: a digit or the point is typed as a text, Enter
 // and the arrows are pressed as keys.
 void OnKeypadButtonClick(Program& program, const Event& event);
+// 按钮1, captioned "7": types "7", as its caption says.
+void OnKeypadButton1Click(Program& program, const Event& event);
 
 }  // namespace ime

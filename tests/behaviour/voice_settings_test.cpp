@@ -178,5 +178,24 @@ TEST_F(VoiceSettingsTest, AnInstallerRemovedWhileTheWindowIsOpenIsReportedMissin
   EXPECT_TRUE(desktop.started_programs().empty());
 }
 
+TEST_F(VoiceSettingsTest, WhileOpenTheBarTakesNoMouseInputAndTheHotkeysStayWithIt) {
+  Start(u8"[输入状态]\r\n输入法=五笔\r\n");
+  std::string mode_while_open, code_while_open;
+  Open(u8"语音设置", {
+      [&] {
+        desktop.LeftPress(bar, kModeLabel);  // would switch the mode
+        desktop.LeftRelease(bar, kModeLabel);
+        desktop.PressKey(kVkA);
+      },
+      [&] {
+        mode_while_open = platform->GetCaption(bar, kModeLabel);
+        code_while_open = platform->GetCaption(bar, kCodeLabel);
+        desktop.RequestClose(Settings());
+      },
+  });
+  EXPECT_EQ(mode_while_open, Gbk(u8"五笔"));
+  EXPECT_EQ(code_while_open, "a");
+}
+
 }  // namespace
 }  // namespace ime::testing

@@ -14,7 +14,12 @@ std::string RemoveBlanks(std::string_view text) {
   return kept;
 }
 
-std::string DuplicateKey(std::string_view word) { return " " + RemoveBlanks(word) + "\r\n"; }
+std::string DuplicateKey(std::string_view word) {
+  std::string key = " ";
+  key += RemoveBlanks(word);
+  key += "\r\n";
+  return key;
+}
 
 std::string UserEntry(std::string_view code, std::string_view word) {
   std::string entry = "\r\n";

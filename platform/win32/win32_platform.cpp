@@ -98,6 +98,7 @@ void Win32Platform::SetCaption(WindowHandle window, std::string_view control, st
   ControlState* found = ControlOrReport(window, control, "SetCaption");
   if (found == nullptr) return;
   if (found->hwnd != nullptr) {
+    found->pending_lead_byte = 0;  // a half character typed before the write goes with the old text
     ::SetWindowTextA(found->hwnd, caption.c_str());
   } else {
     found->caption = caption;

@@ -206,6 +206,8 @@ void CreateControlWindow(WindowState& state, ControlState& control, const Contro
       ReportProblem("CreateDesignedWindow: the picture of '" + design.name + "' is no BMP file");
     }
   }
+  // An edit box takes text of any length (its default limit is some 32,000 characters).
+  if (design.kind == ControlKind::Edit) ::SendMessageA(hwnd, EM_LIMITTEXT, 0, 0);
   if (design.kind == ControlKind::Slider) {
     control.slider_position = static_cast<int>(::SendMessageA(hwnd, TBM_GETPOS, 0, 0));
   }

@@ -240,6 +240,22 @@ TEST_F(WordWindowTest, ATypedWubiWordGetsItsCodeIsAddedWithEnterAndIsTypedAtOnce
   EXPECT_EQ(CandidatesOf("khlg"), Gbk(u8"1.中国 2.跨国 3.跑车 4.中国 "));
 }
 
+TEST_F(WordWindowTest, AWordAddedIsOfferedAgainAfterTheProgramEndsAndStartsAgain) {
+  Start(u8"五笔");
+  AnswerOk();
+  OpenWubi({[&] { Keys("khk lgyi \n\n"); }});
+  ASSERT_EQ(desktop.ReadProgramFile(kWubiFile), "\r\nkhlg " + Gbk(u8"中国") + kMarker);
+  desktop.SetForeground(editor->window());
+  desktop.PressKey(kVkEscape);
+  desktop.RunUntilIdle();
+  ASSERT_TRUE(copy->exited());
+
+  copy = &Launch();
+  bar = copy->bar();
+  ASSERT_FALSE(copy->exited());
+  EXPECT_EQ(CandidatesOf("khlg"), Gbk(u8"1.中国 2.跨国 3.跑车 4.中国 "));
+}
+
 TEST_F(WordWindowTest, BackspaceInTheWordBoxTakesTheCodeOfTheCharacterItDeletes) {
   Start(u8"五笔");
   OpenWubi({[&] {

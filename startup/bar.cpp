@@ -15,6 +15,7 @@
 #include "common/settings.h"
 #include "startup/speech_switch.h"
 #include "startup/voice_package.h"
+#include "userdict/word_windows.h"
 
 namespace ime {
 namespace {
@@ -54,6 +55,8 @@ constexpr EventBinding kBarBindings[] = {
     {kVoiceSettingsItem, EventKind::MenuChosen, OnVoiceSettingsMenuClick},
     {kFeedbackItem, EventKind::MenuChosen, OnFeedbackMenuClick},
     {kMouseKeypadItem, EventKind::MenuChosen, OnMouseKeypadMenuClick},
+    {kWubiWordItem, EventKind::MenuChosen, OnWubiWordMenuClick},
+    {kPinyinWordItem, EventKind::MenuChosen, OnPinyinWordMenuClick},
 };
 
 void PlaceBar(Program& program) {

@@ -214,6 +214,10 @@ class Desktop {
   void WriteProgramFile(std::string_view name, std::string_view content) { files_.WriteProgramFile(name, content); }
   bool IsFileHidden(std::string_view path) const { return files_.IsHidden(path); }
   void SetWritesFail(bool fail) { files_.SetWritesFail(fail); }
+  void FailNextWriteAfter(std::size_t bytes) { files_.FailNextWriteAfter(bytes); }
+  // The documents that OpenDocument opened, as given, in order.
+  const std::vector<std::string>& opened_documents() const { return opened_documents_; }
+  void NoteDocumentOpened(std::string_view path) { opened_documents_.emplace_back(path); }
 
   // --- Programs, clips and typing ----------------------------------------------------------
   // The program files that RunProgram started, as given, in order.
@@ -308,6 +312,7 @@ class Desktop {
   int mouse_x_ = 0, mouse_y_ = 0;
   int screen_width_ = 1920, screen_height_ = 1080;
   std::vector<std::string> started_programs_;
+  std::vector<std::string> opened_documents_;
   std::vector<std::string> clips_played_;
   std::map<std::string, AutoRunEntry> auto_run_entries_;
   std::vector<std::string> auto_run_calls_;

@@ -285,11 +285,17 @@ class FileSystem {
   // While set, every write of the programs fails as in a read-only directory.
   void SetWritesFail(bool fail) { writes_fail_ = fail; }
   bool writes_fail() const { return writes_fail_; }
+  // The next write of a program puts only this many bytes into its file and
+  // then fails, as when the disk fills or the machine stops half way.
+  void FailNextWriteAfter(std::size_t bytes) { fail_after_ = static_cast<long long>(bytes); }
+  // A write of a program to a host path, with the failures above.
+  bool ProgramWrite(const std::string& host_path, std::string_view content);
 
  private:
   std::string directory_;
   std::set<std::string> hidden_;  // host paths
   bool writes_fail_ = false;
+  long long fail_after_ = -1;  // -1: the next write goes through
 };
 
 // ---------------------------------------------------------------------------

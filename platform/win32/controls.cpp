@@ -207,6 +207,8 @@ void CreateControlWindow(WindowState& state, ControlState& control, const Contro
       ReportProblem("CreateDesignedWindow: the picture of '" + design.name + "' is no BMP file");
     }
   }
+  // An edit box takes text of any length (its default limit is some 32,000 characters).
+  if (design.kind == ControlKind::Edit) ::SendMessageA(hwnd, EM_LIMITTEXT, 0, 0);
   if (design.kind == ControlKind::Slider) {
     const SliderDesign& slider = design.slider;
     ::SendMessageA(hwnd, TBM_SETRANGEMIN, FALSE, slider.minimum);

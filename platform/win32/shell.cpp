@@ -32,16 +32,20 @@ bool Win32Platform::RunProgram(std::string_view path) {
   return true;
 }
 
+bool Win32Platform::OpenDocument(std::string_view path) {
+  const std::string document(path);
+  const auto result = reinterpret_cast<INT_PTR>(
+      ::ShellExecuteA(nullptr, "open", document.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  return result > 32;  // ShellExecuteA's convention: 32 and below are errors
+}
+
 bool Win32Platform::OpenWebPage(std::string_view address) {
   if (address.empty()) {
     ReportProblem("OpenWebPage: no address");
     return false;
   }
-  const std::string page(address);
-  // The default browser takes the address; a value above 32 means it was handed over.
-  const auto result = reinterpret_cast<INT_PTR>(::ShellExecuteA(nullptr, "open", page.c_str(), nullptr, nullptr,
-                                                                SW_SHOWNORMAL));
-  return result > 32;
+  // The default browser is the program a web address opens with.
+  return OpenDocument(address);
 }
 
 std::string Win32Platform::OwnProgramPath() {

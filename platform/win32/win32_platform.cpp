@@ -98,6 +98,7 @@ void Win32Platform::SetCaption(WindowHandle window, std::string_view control, st
   ControlState* found = ControlOrReport(window, control, "SetCaption");
   if (found == nullptr) return;
   if (found->hwnd != nullptr) {
+    found->pending_lead_byte = 0;  // a half character typed before the write goes with the old text
     ::SetWindowTextA(found->hwnd, caption.c_str());
   } else {
     found->caption = caption;
@@ -460,6 +461,47 @@ bool Win32Platform::WriteWholeFile(std::string_view path, std::string_view conte
   }
   if (!ok) ReportFailedCall("WriteWholeFile", "WriteFile");
   return ok;
+}
+
+bool Win32Platform::ReplaceWholeFile(std::string_view path, std::string_view content) {
+  const std::string name = Text(path);
+  const std::string temporary = name + ".new";
+  bool ok = false;
+  {
+    const OwnedKernelHandle file = OpenFile(temporary, GENERIC_WRITE, 0, CREATE_ALWAYS);
+    if (!file) {
+      ReportFailedCall("ReplaceWholeFile", "CreateFileA");
+      return false;
+    }
+    ok = true;
+    std::size_t done = 0;
+    while (ok && done < content.size()) {
+      DWORD written = 0;
+      const auto chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 20));
+      ok = ::WriteFile(file.get(), content.data() + done, chunk, &written, nullptr) && written == chunk;
+      done += written;
+    }
+    // On the disk before it takes the old file's place.
+    ok = ok && ::FlushFileBuffers(file.get());
+    if (!ok) ReportFailedCall("ReplaceWholeFile", "WriteFile");
+  }
+  if (ok && !::MoveFileExA(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ReportFailedCall("ReplaceWholeFile", "MoveFileExA");
+    ok = false;
+  }
+  if (!ok) ::DeleteFileA(temporary.c_str());
+  return ok;
+}
+
+bool Win32Platform::CopyFileTo(std::string_view from, std::string_view to) {
+  const std::string source = Text(from);
+  const std::string target = Text(to);
+  return ::CopyFileA(source.c_str(), target.c_str(), FALSE) != FALSE;
+}
+
+bool Win32Platform::RemoveFile(std::string_view path) {
+  const std::string name = Text(path);
+  return ::DeleteFileA(name.c_str()) != FALSE;
 }
 
 std::string Win32Platform::GetProfileString(std::string_view section, std::string_view key,

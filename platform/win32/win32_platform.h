@@ -78,6 +78,10 @@ class Win32Platform final : public Platform {
   bool ReadWholeFile(std::string_view path, std::string& content) override;
   bool WriteWholeFile(std::string_view path, std::string_view content) override;
   bool SetFileHidden(std::string_view path) override;
+  bool ReplaceWholeFile(std::string_view path, std::string_view content) override;
+  bool CopyFileTo(std::string_view from, std::string_view to) override;
+  bool RemoveFile(std::string_view path) override;
+  bool OpenDocument(std::string_view path) override;
   bool RunProgram(std::string_view path) override;
 
   std::string GetProfileString(std::string_view section, std::string_view key,

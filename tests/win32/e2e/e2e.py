@@ -19,6 +19,7 @@ import sys
 import time
 from pathlib import Path
 
+import userdict_cases
 import accessory_cases
 
 BAR_TITLE = "五笔输入法"
@@ -731,6 +732,10 @@ CASES = [
     "Pinyin: zhong and space type 中",
     "BIG5 output: a and space type 工 in BIG5",
     "Backspace with no code reaches the application as a key press",
+    "造词窗口 from 主菜单: a word typed with the bar gets its code, Enter twice adds it, "
+    "its code then types it",
+    "拼音造词 from 主菜单: a word typed with the bar gets its Pinyin, Enter twice adds it, "
+    "its spelling then types it",
     "语音设置 from 主菜单: Tab reaches the sliders, each key's new value is in 设置.ini at once, Enter on 退出设置 closes it",
     "随系统启动 from 主菜单 flips 是否自动 and the logon task",
     "显示操作提示 off: no hint after a code is cleared; on again: the hint",
@@ -841,6 +846,8 @@ def main():
             lambda: case_typing_pinyin(s),
             lambda: case_typing_big5(s),
             lambda: case_backspace_without_code(s),
+            lambda: userdict_cases.case_wubi_word_window(sys.modules[__name__], s),
+            lambda: userdict_cases.case_pinyin_word_window(sys.modules[__name__], s),
             lambda: accessory_cases.case_voice_settings_keyboard(s),
             lambda: accessory_cases.case_start_with_system(s),
             lambda: accessory_cases.case_hint_switch(s),

@@ -32,6 +32,14 @@ std::uint32_t ModeColour(std::string_view mode) {
 
 std::string_view ModeVoice(std::string_view mode) { return mode == kEnglishMode ? kEnglishVoice : kChineseVoice; }
 
+bool SelectNamedVoice(Program& program, std::string_view name) {
+  Voice* voice = program.globals.speech_voice.get();
+  if (voice == nullptr) return false;
+  if (voice->SelectVoice(name)) return true;
+  voice->SelectVoiceOfLanguage(name == kEnglishVoice ? "409" : "804");
+  return false;
+}
+
 void TickModeItem(Program& program, std::string_view mode) {
   Platform& platform = program.platform;
   const bool wubi = mode == kWubiMode, pinyin = mode == kPinyinMode;
@@ -73,7 +81,7 @@ void SwitchInputMode(Program& program, std::string_view target) {
   }
   platform.SetTextColour(program.bar, kModeLabel, ModeColour(target));
   platform.SetCaption(program.bar, kModeLabel, target);
-  if (program.globals.speech_voice) program.globals.speech_voice->SelectVoice(ModeVoice(target));
+  SelectNamedVoice(program, ModeVoice(target));
   WriteSetting(program, kInputModeSection, kInputModeKey, target);
   LoadModeDictionary(program, target);
   TickModeItem(program, target);

@@ -20,6 +20,14 @@ std::string_view ModeVoice(std::string_view mode);
 inline constexpr const char kChineseVoice[] = "Microsoft Simplified Chinese";
 inline constexpr const char kEnglishVoice[] = "Microsoft Sam";
 
+// Selects the named voice (kChineseVoice or kEnglishVoice) for speech_voice.
+// Both exist only on Windows XP with the old speech add-on: when the voice is
+// not installed, an installed voice of its language (SAPI language 804 for the
+// Chinese voice, 409 for the English one) speaks instead, so that Chinese is not
+// read by an English default voice. True only when the named voice itself was
+// selected; false too when there is no voice object.
+bool SelectNamedVoice(Program& program, std::string_view name);
+
 // Ticks the mode's item of the submenu 输入法 and unticks the other two; a caption
 // other than "五笔" and "拼音" ticks 英文.
 void TickModeItem(Program& program, std::string_view mode);

@@ -19,6 +19,8 @@ import sys
 import time
 from pathlib import Path
 
+import unicode_cases
+
 BAR_TITLE = "五笔输入法"
 DESKTOP = "e2e"
 DESKTOP_SIZE = "1280x800"
@@ -728,6 +730,8 @@ CASES = [
     "Wubi: a and space type 工, a and 2 type 戈, a digit types itself",
     "Pinyin: zhong and space type 中",
     "BIG5 output: a and space type 工 in BIG5",
+    "a Unicode application (Notepad) shows the right character in each of the four output "
+    "encodings, and the recorder still gets the Shift-JIS bytes",
     "Backspace with no code reaches the application as a key press",
     "a second copy exits with code 0 and the first keeps running",
     "a close request ends the program with code 0",
@@ -831,6 +835,7 @@ def main():
             lambda: case_typing_wubi(s),
             lambda: case_typing_pinyin(s),
             lambda: case_typing_big5(s),
+            lambda: unicode_cases.case_unicode_application(s, sys.modules[__name__]),
             lambda: case_backspace_without_code(s),
             lambda: case_second_copy(s, first),
             lambda: case_close_request(s, first),

@@ -39,8 +39,10 @@ def start_notepad(s, e2e):
     for name, value in NOTEPAD_PLACE.items():
         if s.wine("reg", "add", NOTEPAD_KEY, "/v", name, "/t", "REG_DWORD", "/d", value, "/f") != 0:
             raise e2e.Failure("could not set Notepad's place in the registry")
-    s.join_desktop("notepad.exe")
-    s.wine_background("notepad", "notepad.exe")
+    # Started inside the test desktop, as the recorder is: a plain start would
+    # open it in a desktop of its own (the per-program setting does not reach
+    # Wine's built-in programs).
+    s.wine_background("notepad", "explorer", "/desktop=%s,%s" % (e2e.DESKTOP, e2e.DESKTOP_SIZE), "notepad.exe")
     edit = None
     if e2e.wait_until(lambda: notepad_edit(s, e2e) is not None, timeout=60):
         edit = notepad_edit(s, e2e)
@@ -53,7 +55,6 @@ def start_notepad(s, e2e):
 
 def end_notepad(s):
     s.wine("taskkill", "/f", "/im", "notepad.exe", timeout=30)
-    s.wine("reg", "delete", "HKCU\\Software\\Wine\\AppDefaults\\notepad.exe", "/f", timeout=30)
 
 
 def case_unicode_application(s, e2e):

@@ -1,0 +1,364 @@
+// The byte search of the candidate lookups: see find_bytes.h.
+//
+// Every path shares the outer search (arguments, one-byte keys, memchr jumps
+// while the rarest key byte is rare) and differs in the dense scan that takes
+// over where that byte is frequent. The vector scans are compiled for their
+// instruction set by a function attribute, so the rest of the program runs on
+// any processor of its architecture; they are entered only through
+// ChosenSearchPath or an explicit SearchOf.
+//
+// 32-bit Windows may call the program (a window procedure, a hotkey) on a
+// stack aligned to 4 bytes only; the vector scans realign their own stack
+// (force_align_arg_pointer) before anything of 16 bytes may be spilled onto
+// it, so they never rely on the caller's alignment.
+#include "engine/find_bytes.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if (defined(__i386__) || defined(__x86_64__)) && defined(__GNUC__)
+#define IME_FIND_SSE2 1
+#include <immintrin.h>
+// AVX2 only on x86-64 outside Windows: GCC for Windows does not align its
+// stack to 32 bytes for AVX spills (GCC bug 54412), and SSE2 already keeps
+// the Windows program's searches within three memchr passes.
+#if defined(__x86_64__) && !defined(_WIN32)
+#define IME_FIND_AVX2 1
+#endif
+#if defined(__i386__)
+#define IME_REALIGN_STACK __attribute__((force_align_arg_pointer))
+#else
+#define IME_REALIGN_STACK
+#endif
+#endif
+
+namespace ime {
+
+namespace {
+
+constexpr std::size_t kNpos = std::string_view::npos;
+
+// How common a byte is in a GBK dictionary text, higher is more common: the
+// search anchors its filter on the two rarest bytes of the key. Every line has
+// a CR LF and a blank or more; lower-case letters make the codes; one GBK
+// byte value is rarer than one letter, since Chinese characters spread over
+// about 190 values each; other ASCII is rare.
+int Commonness(unsigned char byte) {
+  if (byte == '\r' || byte == '\n') return 6;
+  if (byte == ' ') return 5;
+  if (byte >= 'a' && byte <= 'z') return 3;
+  if (byte >= 0x80) return 2;
+  return 1;
+}
+
+// Offsets of the two rarest bytes of a key of two bytes or more, first at
+// the smaller offset or the rarer one; the two offsets differ.
+struct Anchors {
+  std::size_t first;
+  std::size_t second;
+};
+
+Anchors ChooseAnchors(std::string_view key) {
+  // The rarest byte, the later one among equals (the last letter of a code
+  // tells more than the first).
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < key.size(); ++i) {
+    if (Commonness(static_cast<unsigned char>(key[i])) <=
+        Commonness(static_cast<unsigned char>(key[best]))) {
+      best = i;
+    }
+  }
+  // The rarest byte at another offset, preferring another value, then the
+  // earliest one (far from the first anchor).
+  std::size_t other = best == 0 ? 1 : 0;
+  auto score = [&](std::size_t i) {
+    return Commonness(static_cast<unsigned char>(key[i])) * 2 + (key[i] == key[best] ? 1 : 0);
+  };
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (i != best && score(i) < score(other)) other = i;
+  }
+  return {best, other};
+}
+
+bool MatchAt(const char* at, std::string_view key) {
+  return std::memcmp(at, key.data(), key.size()) == 0;
+}
+
+// What a dense scan is given: a key of two bytes or more, its anchors, and
+// the starts from `start` to `last` (start <= last = text size - key size).
+struct Scan {
+  const char* data;
+  std::string_view key;
+  Anchors anchors;
+  std::size_t last;
+};
+
+// The starts from `start` on, one by one.
+std::size_t ScanBytes(const Scan& scan, std::size_t start) {
+  const char first = scan.key[scan.anchors.first];
+  const char second = scan.key[scan.anchors.second];
+  for (; start <= scan.last; ++start) {
+    if (scan.data[start + scan.anchors.first] == first &&
+        scan.data[start + scan.anchors.second] == second && MatchAt(scan.data + start, scan.key)) {
+      return start;
+    }
+  }
+  return kNpos;
+}
+
+// The first start of `mask`'s set bits (start + bit) where the whole key
+// matches, or kNpos.
+inline std::size_t VerifyBits(const Scan& scan, std::size_t start, std::uint64_t mask) {
+  for (; mask != 0; mask &= mask - 1) {
+    const std::size_t candidate = start + static_cast<std::size_t>(std::countr_zero(mask));
+    if (MatchAt(scan.data + candidate, scan.key)) return candidate;
+  }
+  return kNpos;
+}
+
+// ---- A machine word at a time (any processor) -----------------------------------
+
+using Word = std::uintptr_t;
+constexpr std::size_t kWordBytes = sizeof(Word);
+constexpr Word kOnes = ~Word{0} / 0xFF;  // 0x01 in every byte
+constexpr Word kHighs = kOnes * 0x80;    // 0x80 in every byte
+
+inline Word LoadWord(const char* at) {
+  Word word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// 0x80 in every byte of the word at `at` that equals the byte that `pattern`
+// repeats; also, now and then, in a byte above such a byte (the borrow of
+// the subtraction), which the whole comparison of the key sorts out. A byte
+// without the bit is certainly not equal.
+inline Word EqualBytes(const char* at, Word pattern) {
+  const Word x = LoadWord(at) ^ pattern;
+  return (x - kOnes) & ~x & kHighs;
+}
+
+// The first start in the word at `start` where the key matches, or kNpos.
+inline std::size_t VerifyWord(const Scan& scan, std::size_t start, Word mask) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t candidate = start + static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+      if (MatchAt(scan.data + candidate, scan.key)) return candidate;
+    }
+    return kNpos;
+  } else {
+    for (std::size_t i = 0; i < kWordBytes; ++i) {
+      if (((mask >> (8 * (kWordBytes - 1 - i))) & 0x80) != 0 && MatchAt(scan.data + start + i, scan.key)) {
+        return start + i;
+      }
+    }
+    return kNpos;
+  }
+}
+
+// Four words of starts per round, with one test of the four. Every load stays
+// inside the text: start + word - 1 + anchor <= last + key size - 1.
+std::size_t ScanWords(const Scan& scan, std::size_t start) {
+  const Word first = kOnes * static_cast<unsigned char>(scan.key[scan.anchors.first]);
+  const Word second = kOnes * static_cast<unsigned char>(scan.key[scan.anchors.second]);
+  const char* a = scan.data + scan.anchors.first;
+  const char* b = scan.data + scan.anchors.second;
+  constexpr std::size_t kRound = 4 * kWordBytes;
+  for (; start <= scan.last && scan.last - start >= kRound - 1; start += kRound) {
+    const Word m0 = EqualBytes(a + start, first) & EqualBytes(b + start, second);
+    const Word m1 = EqualBytes(a + start + kWordBytes, first) & EqualBytes(b + start + kWordBytes, second);
+    const Word m2 =
+        EqualBytes(a + start + 2 * kWordBytes, first) & EqualBytes(b + start + 2 * kWordBytes, second);
+    const Word m3 =
+        EqualBytes(a + start + 3 * kWordBytes, first) & EqualBytes(b + start + 3 * kWordBytes, second);
+    if ((m0 | m1 | m2 | m3) == 0) continue;
+    const Word masks[] = {m0, m1, m2, m3};
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::size_t found = VerifyWord(scan, start + i * kWordBytes, masks[i]);
+      if (found != kNpos) return found;
+    }
+  }
+  for (; start <= scan.last && scan.last - start >= kWordBytes - 1; start += kWordBytes) {
+    const std::size_t found =
+        VerifyWord(scan, start, EqualBytes(a + start, first) & EqualBytes(b + start, second));
+    if (found != kNpos) return found;
+  }
+  return ScanBytes(scan, start);
+}
+
+// ---- Vectors ------------------------------------------------------------------------
+// 16 (SSE2) or 32 (AVX2) starts per vector, four SSE2 or two AVX2 vectors per
+// round with one test of them all: a bit is set where both anchors agree, and
+// only there is the key compared. Loads stay inside the text as above.
+
+#if defined(IME_FIND_SSE2)
+__attribute__((target("sse2"))) IME_REALIGN_STACK std::size_t ScanSse2(const Scan& scan,
+                                                                       std::size_t start) {
+  const char* a = scan.data + scan.anchors.first;
+  const char* b = scan.data + scan.anchors.second;
+  const __m128i first = _mm_set1_epi8(scan.key[scan.anchors.first]);
+  const __m128i second = _mm_set1_epi8(scan.key[scan.anchors.second]);
+#define IME_SSE2_CANDIDATES(offset)                                                            \
+  _mm_and_si128(                                                                               \
+      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + (offset))), first), \
+      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + (offset))), second))
+  for (; start <= scan.last && scan.last - start >= 63; start += 64) {
+    const __m128i c0 = IME_SSE2_CANDIDATES(start);
+    const __m128i c1 = IME_SSE2_CANDIDATES(start + 16);
+    const __m128i c2 = IME_SSE2_CANDIDATES(start + 32);
+    const __m128i c3 = IME_SSE2_CANDIDATES(start + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3))) == 0) continue;
+    const std::uint64_t all =
+        static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(c0))) |
+        static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(c1))) << 16 |
+        static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(c2))) << 32 |
+        static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(c3))) << 48;
+    const std::size_t found = VerifyBits(scan, start, all);
+    if (found != kNpos) return found;
+  }
+  for (; start <= scan.last && scan.last - start >= 15; start += 16) {
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(IME_SSE2_CANDIDATES(start)));
+    const std::size_t found = VerifyBits(scan, start, mask);
+    if (found != kNpos) return found;
+  }
+#undef IME_SSE2_CANDIDATES
+  return ScanBytes(scan, start);
+}
+#endif  // IME_FIND_SSE2
+
+#if defined(IME_FIND_AVX2)
+__attribute__((target("avx2"))) IME_REALIGN_STACK std::size_t ScanAvx2(const Scan& scan,
+                                                                       std::size_t start) {
+  const char* a = scan.data + scan.anchors.first;
+  const char* b = scan.data + scan.anchors.second;
+  const __m256i first = _mm256_set1_epi8(scan.key[scan.anchors.first]);
+  const __m256i second = _mm256_set1_epi8(scan.key[scan.anchors.second]);
+#define IME_AVX2_CANDIDATES(offset)                                                                      \
+  _mm256_and_si256(                                                                                      \
+      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + (offset))), first),    \
+      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + (offset))), second))
+  for (; start <= scan.last && scan.last - start >= 63; start += 64) {
+    const __m256i c0 = IME_AVX2_CANDIDATES(start);
+    const __m256i c1 = IME_AVX2_CANDIDATES(start + 32);
+    const __m256i any = _mm256_or_si256(c0, c1);
+    if (_mm256_testz_si256(any, any)) continue;
+    const std::uint64_t all =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(c0)) |
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(c1))) << 32;
+    const std::size_t found = VerifyBits(scan, start, all);
+    if (found != kNpos) return found;
+  }
+#undef IME_AVX2_CANDIDATES
+  // Fewer than 64 starts left: the SSE2 loops and the byte loop finish.
+  return ScanSse2(scan, start);
+}
+#endif  // IME_FIND_AVX2
+
+// The search of every path around its dense scan.
+template <std::size_t (*DenseScan)(const Scan&, std::size_t)>
+std::size_t Search(std::string_view text, std::string_view key, std::size_t from) {
+  if (from > text.size()) return kNpos;
+  if (key.empty()) return from;
+  if (key.size() > text.size() - from) return kNpos;
+  const char* data = text.data();
+  if (key.size() == 1) {
+    const void* hit = std::memchr(data + from, key[0], text.size() - from);
+    return hit == nullptr ? kNpos : static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+  }
+  // While the rarest key byte is rare in the text, memchr jumps from one of
+  // its occurrences to the next (an absent "\r\nzzzz " costs one memchr
+  // pass); at the first occurrence close behind the last, the dense scan
+  // takes over.
+  const Scan scan{data, key, ChooseAnchors(key), text.size() - key.size()};
+  const char rare = key[scan.anchors.first];
+  const char second = key[scan.anchors.second];
+  std::size_t start = from;
+  while (true) {
+    const void* hit = std::memchr(data + start + scan.anchors.first, rare, scan.last - start + 1);
+    if (hit == nullptr) return kNpos;
+    const std::size_t candidate =
+        static_cast<std::size_t>(static_cast<const char*>(hit) - data) - scan.anchors.first;
+    if (data[candidate + scan.anchors.second] == second && MatchAt(data + candidate, key)) {
+      return candidate;
+    }
+    const bool dense = candidate - start < 256;
+    start = candidate + 1;
+    if (start > scan.last) return kNpos;
+    if (dense) break;
+  }
+  return DenseScan(scan, start);
+}
+
+}  // namespace
+
+CpuFeatures DetectCpuFeatures() {
+  CpuFeatures cpu;
+#if defined(IME_FIND_SSE2)
+  __builtin_cpu_init();
+  cpu.sse2 = __builtin_cpu_supports("sse2") != 0;
+  cpu.avx2 = __builtin_cpu_supports("avx2") != 0;
+#endif
+  return cpu;
+}
+
+SearchPath ChooseSearchPath(CpuFeatures cpu) {
+#if defined(IME_FIND_AVX2)
+  if (cpu.sse2 && cpu.avx2) return SearchPath::Avx2;
+#endif
+#if defined(IME_FIND_SSE2)
+  if (cpu.sse2) return SearchPath::Sse2;
+#endif
+  (void)cpu;
+  return SearchPath::Portable;
+}
+
+SearchPath ChosenSearchPath() {
+  static const SearchPath chosen = ChooseSearchPath(DetectCpuFeatures());
+  return chosen;
+}
+
+std::vector<SearchPath> BuiltSearchPaths() {
+  std::vector<SearchPath> paths{SearchPath::Portable};
+#if defined(IME_FIND_SSE2)
+  paths.push_back(SearchPath::Sse2);
+#endif
+#if defined(IME_FIND_AVX2)
+  paths.push_back(SearchPath::Avx2);
+#endif
+  return paths;
+}
+
+std::string_view SearchPathName(SearchPath path) {
+  switch (path) {
+    case SearchPath::Portable: return "portable";
+    case SearchPath::Sse2: return "sse2";
+    case SearchPath::Avx2: return "avx2";
+  }
+  return "portable";
+}
+
+ByteSearch SearchOf(SearchPath path) {
+  switch (path) {
+    case SearchPath::Avx2:
+#if defined(IME_FIND_AVX2)
+      return &Search<ScanAvx2>;
+#endif
+      [[fallthrough]];
+    case SearchPath::Sse2:
+#if defined(IME_FIND_SSE2)
+      return &Search<ScanSse2>;
+#endif
+      [[fallthrough]];
+    case SearchPath::Portable:
+      break;
+  }
+  return &Search<ScanWords>;
+}
+
+std::size_t FindBytes(std::string_view text, std::string_view key, std::size_t from) {
+  static const ByteSearch search = SearchOf(ChosenSearchPath());
+  return search(text, key, from);
+}
+
+}  // namespace ime

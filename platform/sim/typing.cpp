@@ -129,6 +129,12 @@ bool SimPlatform::PostMessageA(WindowHandle window, unsigned message, std::uintp
   if ((target.application != nullptr || !control.empty()) && !IsKeyMessage(message)) {
     throw std::logic_error("a control takes only key and character messages here: " + std::to_string(message));
   }
+  if (message == kWmChar) {
+    desktop_.NotePerceived({Perceived::Kind::Typed, std::string(1, static_cast<char>(wparam)), 0, window});
+  } else if (message == kWmKeyDown || message == kWmKeyUp) {
+    desktop_.NotePerceived({message == kWmKeyDown ? Perceived::Kind::KeyDown : Perceived::Kind::KeyUp, "",
+                            static_cast<unsigned>(wparam), window});
+  }
   desktop_.PostWindowMessage(target_window, std::move(control), message, wparam, lparam);
   return true;
 }
@@ -137,6 +143,8 @@ bool SimPlatform::PostMessageA(WindowHandle window, unsigned message, std::uintp
 
 void SimPlatform::keybd_event(unsigned char virtual_key, unsigned char, std::uint32_t flags, std::uintptr_t) {
   CheckRunning();
+  desktop_.NotePerceived(
+      {(flags & kKeyEventKeyUp) != 0 ? Perceived::Kind::KeyUp : Perceived::Kind::KeyDown, "", virtual_key, 0});
   if ((flags & kKeyEventKeyUp) != 0) {
     desktop_.ReleaseKey(virtual_key);
   } else {

@@ -85,8 +85,14 @@ bool MatchAt(const char* at, std::string_view key) {
   return std::memcmp(at, key.data(), key.size()) == 0;
 }
 
+// MatchAt for a candidate of the filters: its first and last bytes are
+// compared before the call (a candidate agrees on two bytes of the key only).
+inline bool CandidateMatches(const char* at, std::string_view key) {
+  return at[0] == key[0] && at[key.size() - 1] == key[key.size() - 1] && MatchAt(at, key);
+}
+
 // What a dense scan is given: a key of two bytes or more, its anchors, and
-// the starts from `start` to `last` (start <= last = text size - key size).
+// the starts from `start` to `last` (start <= last <= text size - key size).
 struct Scan {
   const char* data;
   std::string_view key;
@@ -108,11 +114,13 @@ std::size_t ScanBytes(const Scan& scan, std::size_t start) {
 }
 
 // The first start of `mask`'s set bits (start + bit) where the whole key
-// matches, or kNpos.
-inline std::size_t VerifyBits(const Scan& scan, std::size_t start, std::uint64_t mask) {
+// matches, or kNpos. (32-bit masks where they suffice: 64-bit arithmetic
+// costs two registers, or vector ones, in 32-bit code.)
+template <typename Mask>
+inline std::size_t VerifyBits(const Scan& scan, std::size_t start, Mask mask) {
   for (; mask != 0; mask &= mask - 1) {
     const std::size_t candidate = start + static_cast<std::size_t>(std::countr_zero(mask));
-    if (MatchAt(scan.data + candidate, scan.key)) return candidate;
+    if (CandidateMatches(scan.data + candidate, scan.key)) return candidate;
   }
   return kNpos;
 }
@@ -130,13 +138,21 @@ inline Word LoadWord(const char* at) {
   return word;
 }
 
-// 0x80 in every byte of the word at `at` that equals the byte that `pattern`
-// repeats; also, now and then, in a byte above such a byte (the borrow of
-// the subtraction), which the whole comparison of the key sorts out. A byte
-// without the bit is certainly not equal.
-inline Word EqualBytes(const char* at, Word pattern) {
-  const Word x = LoadWord(at) ^ pattern;
+// 0x80 in every byte i of the word where byte i at `a` equals the byte that
+// `first` repeats and byte i at `b` the one that `second` repeats (both
+// differences are zero, so is their OR); also, now and then, in a byte above
+// such a byte (the borrow of the subtraction), which the whole comparison of
+// the key sorts out. A byte without the bit is certainly no candidate.
+inline Word BothEqual(const char* a, Word first, const char* b, Word second) {
+  const Word x = (LoadWord(a) ^ first) | (LoadWord(b) ^ second);
   return (x - kOnes) & ~x & kHighs;
+}
+
+// BothEqual without its last mask: the high bits as BothEqual's, low bits
+// besides, so that four of them are tested together with one mask.
+inline Word BothEqualUnmasked(const char* a, Word first, const char* b, Word second) {
+  const Word x = (LoadWord(a) ^ first) | (LoadWord(b) ^ second);
+  return (x - kOnes) & ~x;
 }
 
 // The first start in the word at `start` where the key matches, or kNpos.
@@ -144,12 +160,12 @@ inline std::size_t VerifyWord(const Scan& scan, std::size_t start, Word mask) {
   if constexpr (std::endian::native == std::endian::little) {
     for (; mask != 0; mask &= mask - 1) {
       const std::size_t candidate = start + static_cast<std::size_t>(std::countr_zero(mask)) / 8;
-      if (MatchAt(scan.data + candidate, scan.key)) return candidate;
+      if (CandidateMatches(scan.data + candidate, scan.key)) return candidate;
     }
     return kNpos;
   } else {
     for (std::size_t i = 0; i < kWordBytes; ++i) {
-      if (((mask >> (8 * (kWordBytes - 1 - i))) & 0x80) != 0 && MatchAt(scan.data + start + i, scan.key)) {
+      if (((mask >> (8 * (kWordBytes - 1 - i))) & 0x80) != 0 && CandidateMatches(scan.data + start + i, scan.key)) {
         return start + i;
       }
     }
@@ -164,24 +180,25 @@ std::size_t ScanWords(const Scan& scan, std::size_t start) {
   const Word second = kOnes * static_cast<unsigned char>(scan.key[scan.anchors.second]);
   const char* a = scan.data + scan.anchors.first;
   const char* b = scan.data + scan.anchors.second;
-  constexpr std::size_t kRound = 4 * kWordBytes;
+  constexpr std::size_t kWords = 8;
+  constexpr std::size_t kRound = kWords * kWordBytes;
   for (; start <= scan.last && scan.last - start >= kRound - 1; start += kRound) {
-    const Word m0 = EqualBytes(a + start, first) & EqualBytes(b + start, second);
-    const Word m1 = EqualBytes(a + start + kWordBytes, first) & EqualBytes(b + start + kWordBytes, second);
-    const Word m2 =
-        EqualBytes(a + start + 2 * kWordBytes, first) & EqualBytes(b + start + 2 * kWordBytes, second);
-    const Word m3 =
-        EqualBytes(a + start + 3 * kWordBytes, first) & EqualBytes(b + start + 3 * kWordBytes, second);
-    if ((m0 | m1 | m2 | m3) == 0) continue;
-    const Word masks[] = {m0, m1, m2, m3};
-    for (std::size_t i = 0; i < 4; ++i) {
+    Word masks[kWords];
+    Word any = 0;
+    for (std::size_t i = 0; i < kWords; ++i) {
+      masks[i] = BothEqualUnmasked(a + start + i * kWordBytes, first, b + start + i * kWordBytes, second);
+      any |= masks[i];
+    }
+    if ((any & kHighs) == 0) continue;
+    for (std::size_t i = 0; i < kWords; ++i) {
+      masks[i] &= kHighs;
       const std::size_t found = VerifyWord(scan, start + i * kWordBytes, masks[i]);
       if (found != kNpos) return found;
     }
   }
   for (; start <= scan.last && scan.last - start >= kWordBytes - 1; start += kWordBytes) {
     const std::size_t found =
-        VerifyWord(scan, start, EqualBytes(a + start, first) & EqualBytes(b + start, second));
+        VerifyWord(scan, start, BothEqual(a + start, first, b + start, second));
     if (found != kNpos) return found;
   }
   return ScanBytes(scan, start);
@@ -203,19 +220,33 @@ __attribute__((target("sse2"))) IME_REALIGN_STACK std::size_t ScanSse2(const Sca
   _mm_and_si128(                                                                               \
       _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + (offset))), first), \
       _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + (offset))), second))
-  for (; start <= scan.last && scan.last - start >= 63; start += 64) {
-    const __m128i c0 = IME_SSE2_CANDIDATES(start);
-    const __m128i c1 = IME_SSE2_CANDIDATES(start + 16);
-    const __m128i c2 = IME_SSE2_CANDIDATES(start + 32);
-    const __m128i c3 = IME_SSE2_CANDIDATES(start + 48);
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3))) == 0) continue;
-    const std::uint64_t all =
-        static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(c0))) |
-        static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(c1))) << 16 |
-        static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(c2))) << 32 |
-        static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(c3))) << 48;
-    const std::size_t found = VerifyBits(scan, start, all);
+#define IME_SSE2_CANDIDATES_ALIGNED(offset)                                                    \
+  _mm_and_si128(                                                                               \
+      _mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(a + (offset))), first),  \
+      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + (offset))), second))
+  // The first anchor's loads aligned to 16 bytes (each then one instruction
+  // with its comparison): the starts before that one by one.
+  const std::size_t misaligned = reinterpret_cast<std::uintptr_t>(a + start) % 16;
+  if (misaligned != 0 && scan.last - start >= 63 + 16) {
+    const std::size_t aligned = start + 16 - misaligned;
+    const std::size_t found = ScanBytes(Scan{scan.data, scan.key, scan.anchors, aligned - 1}, start);
     if (found != kNpos) return found;
+    start = aligned;
+  }
+  const bool a_aligned = reinterpret_cast<std::uintptr_t>(a + start) % 16 == 0;
+  for (; a_aligned && start <= scan.last && scan.last - start >= 63; start += 64) {
+    // One register gathers the four (eight vector registers in 32-bit code).
+    __m128i any = IME_SSE2_CANDIDATES_ALIGNED(start);
+    any = _mm_or_si128(any, IME_SSE2_CANDIDATES_ALIGNED(start + 16));
+    any = _mm_or_si128(any, IME_SSE2_CANDIDATES_ALIGNED(start + 32));
+    any = _mm_or_si128(any, IME_SSE2_CANDIDATES_ALIGNED(start + 48));
+    if (_mm_movemask_epi8(any) == 0) continue;
+    // Candidates among the 64 starts: their 16s again, in order.
+    for (std::size_t at = start; at < start + 64; at += 16) {
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(IME_SSE2_CANDIDATES_ALIGNED(at)));
+      const std::size_t found = VerifyBits(scan, at, mask);
+      if (found != kNpos) return found;
+    }
   }
   for (; start <= scan.last && scan.last - start >= 15; start += 16) {
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(IME_SSE2_CANDIDATES(start)));
@@ -223,6 +254,7 @@ __attribute__((target("sse2"))) IME_REALIGN_STACK std::size_t ScanSse2(const Sca
     if (found != kNpos) return found;
   }
 #undef IME_SSE2_CANDIDATES
+#undef IME_SSE2_CANDIDATES_ALIGNED
   return ScanBytes(scan, start);
 }
 #endif  // IME_FIND_SSE2
@@ -255,6 +287,11 @@ __attribute__((target("avx2"))) IME_REALIGN_STACK std::size_t ScanAvx2(const Sca
 }
 #endif  // IME_FIND_AVX2
 
+// Occurrences of the rarest key byte closer than this hand the search to the
+// dense scan, for this many starts.
+constexpr std::size_t kDenseGap = 256;
+constexpr std::size_t kDenseSpan = 4096;
+
 // The search of every path around its dense scan.
 template <std::size_t (*DenseScan)(const Scan&, std::size_t)>
 std::size_t Search(std::string_view text, std::string_view key, std::size_t from) {
@@ -268,26 +305,27 @@ std::size_t Search(std::string_view text, std::string_view key, std::size_t from
   }
   // While the rarest key byte is rare in the text, memchr jumps from one of
   // its occurrences to the next (an absent "\r\nzzzz " costs one memchr
-  // pass); at the first occurrence close behind the last, the dense scan
-  // takes over.
-  const Scan scan{data, key, ChooseAnchors(key), text.size() - key.size()};
-  const char rare = key[scan.anchors.first];
-  const char second = key[scan.anchors.second];
+  // pass); at an occurrence close behind the one before, the dense scan takes
+  // over for a span of starts, and then memchr again.
+  const Anchors anchors = ChooseAnchors(key);
+  const std::size_t last = text.size() - key.size();
+  const char rare = key[anchors.first];
+  const char second = key[anchors.second];
   std::size_t start = from;
   while (true) {
-    const void* hit = std::memchr(data + start + scan.anchors.first, rare, scan.last - start + 1);
+    const void* hit = std::memchr(data + start + anchors.first, rare, last - start + 1);
     if (hit == nullptr) return kNpos;
-    const std::size_t candidate =
-        static_cast<std::size_t>(static_cast<const char*>(hit) - data) - scan.anchors.first;
-    if (data[candidate + scan.anchors.second] == second && MatchAt(data + candidate, key)) {
-      return candidate;
-    }
-    const bool dense = candidate - start < 256;
+    const std::size_t candidate = static_cast<std::size_t>(static_cast<const char*>(hit) - data) - anchors.first;
+    if (data[candidate + anchors.second] == second && MatchAt(data + candidate, key)) return candidate;
+    const bool dense = candidate - start < kDenseGap;
     start = candidate + 1;
-    if (start > scan.last) return kNpos;
-    if (dense) break;
+    if (start > last) return kNpos;
+    if (!dense) continue;
+    const std::size_t span_last = last - start < kDenseSpan ? last : start + kDenseSpan - 1;
+    const std::size_t found = DenseScan(Scan{data, key, anchors, span_last}, start);
+    if (found != kNpos || span_last == last) return found;
+    start = span_last + 1;
   }
-  return DenseScan(scan, start);
 }
 
 }  // namespace

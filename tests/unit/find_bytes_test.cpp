@@ -167,6 +167,22 @@ TEST(FindBytes, NearMissesOfEveryByteValue) {
   }
 }
 
+// Key bytes frequent all along the text: the dense scan goes span after span,
+// memchr in between; a match is found wherever it lies against the spans.
+TEST(FindBytes, MatchesAcrossTheDenseSpans) {
+  std::vector<std::size_t> places;
+  for (std::size_t at = 4050; at < 4150; ++at) places.push_back(at);
+  for (std::size_t at = 8150; at < 8250; ++at) places.push_back(at);
+  for (const Search& s : Searches()) {
+    for (std::size_t at : places) {
+      const std::string text = std::string(at, 'z') + "\r\nzz " + std::string(50, 'z');
+      ASSERT_EQ(s.search(text, "\r\nzz ", 0), at) << s.name;
+      ASSERT_EQ(s.search(text, "\r\nzz ", 1), at) << s.name;
+      ASSERT_EQ(s.search(text, "\r\nzz ", at + 1), npos) << s.name;
+    }
+  }
+}
+
 TEST(SearchPath, TheBestPathTheProcessorRuns) {
   using ime::SearchPath;
   EXPECT_EQ(ime::ChooseSearchPath({.sse2 = false, .avx2 = false}), SearchPath::Portable);

@@ -20,10 +20,12 @@
 #if (defined(__i386__) || defined(__x86_64__)) && defined(__GNUC__)
 #define IME_FIND_SSE2 1
 #include <immintrin.h>
-// AVX2 only on x86-64 outside Windows: GCC for Windows does not align its
-// stack to 32 bytes for AVX spills (GCC bug 54412), and SSE2 already keeps
-// the Windows program's searches within three memchr passes.
-#if defined(__x86_64__) && !defined(_WIN32)
+// AVX2 on 32-bit x86 (the product: its function realigns the stack to 32
+// bytes) and on x86-64 outside Windows; not in the x86-64 Windows build,
+// whose functions cannot realign their stack (GCC bug 54412). The processor
+// reports AVX2 only where the system saves the AVX registers too (not on
+// Windows XP), so such systems take SSE2.
+#if defined(__i386__) || (defined(__x86_64__) && !defined(_WIN32))
 #define IME_FIND_AVX2 1
 #endif
 #if defined(__i386__)
@@ -227,7 +229,7 @@ __attribute__((target("sse2"))) IME_REALIGN_STACK std::size_t ScanSse2(const Sca
   // The first anchor's loads aligned to 16 bytes (each then one instruction
   // with its comparison): the starts before that one by one.
   const std::size_t misaligned = reinterpret_cast<std::uintptr_t>(a + start) % 16;
-  if (misaligned != 0 && scan.last - start >= 63 + 16) {
+  if (misaligned != 0 && start <= scan.last && scan.last - start >= 63 + 16) {
     const std::size_t aligned = start + 16 - misaligned;
     const std::size_t found = ScanBytes(Scan{scan.data, scan.key, scan.anchors, aligned - 1}, start);
     if (found != kNpos) return found;

@@ -28,7 +28,8 @@ using ByteSearch = std::size_t (*)(std::string_view text, std::string_view key, 
 enum class SearchPath {
   Portable,  // plain C++, a machine word at a time: any processor
   Sse2,      // x86 with SSE2
-  Avx2,      // x86-64 with AVX2, outside Windows
+  Avx2,      // x86 with AVX2 where the system saves its registers (not in
+             // the x86-64 Windows build)
 };
 
 // What the processor has, as far as the search is concerned.

@@ -8,15 +8,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
-#include <string>
-#include <string_view>
+
+#include <unistd.h>
 
 #include "data/assets.h"
 #include "engine/candidate_search.h"
@@ -42,37 +45,52 @@ char AbsentByte(std::string_view text) {
   return 0;
 }
 
-// Nanoseconds of one memchr pass over the text: the best of a few batches.
-double FloorNanoseconds(std::string_view text) {
-  static std::map<const char*, double> floors;
-  const auto known = floors.find(text.data());
-  if (known != floors.end()) return known->second;
-  const char absent = AbsentByte(text);
-  double best = 1e300;
-  for (int batch = 0; batch < 20; ++batch) {
-    constexpr int kPasses = 50;
-    const auto start = Clock::now();
-    for (int pass = 0; pass < kPasses; ++pass) {
-      const void* hit = std::memchr(text.data(), absent, text.size());
-      benchmark::DoNotOptimize(hit);
-      benchmark::ClobberMemory();
-    }
-    const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
-    best = std::min(best, elapsed.count() / kPasses);
-  }
-  floors.emplace(text.data(), best);
-  return best;
+// The median and the least of some times.
+struct Times {
+  double median = 0;
+  double best = 0;
+};
+
+Times Summary(std::vector<double> values) {
+  if (values.empty()) return {};
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return {*middle, *std::min_element(values.begin(), values.end())};
 }
 
-// Runs `body` once per iteration and reports vs_floor against the text's floor.
+// Nanoseconds of one memchr pass over the text, of many passes measured anew
+// for each case, so that the machine's load at the time weighs on the floor
+// as on the case.
+Times FloorNanoseconds(std::string_view text) {
+  const char absent = AbsentByte(text);
+  std::vector<double> passes;
+  for (int pass = 0; pass < 301; ++pass) {
+    const auto start = Clock::now();
+    const void* hit = std::memchr(text.data(), absent, text.size());
+    benchmark::DoNotOptimize(hit);
+    benchmark::ClobberMemory();
+    passes.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+  }
+  return Summary(std::move(passes));
+}
+
+// Runs `body` once per iteration and reports vs_floor: the median time of an
+// iteration over the median time of the text's floor (medians on both sides:
+// a moment when other work takes the processor weighs on neither); and
+// best_vs_floor, the least over the least: the code's own speed on a machine
+// that other work shares.
 template <typename Body>
 void Timed(benchmark::State& state, std::string_view text, Body body) {
-  const double floor = FloorNanoseconds(text);
-  const auto start = Clock::now();
-  for (auto _ : state) body();
-  const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
-  state.counters["vs_floor"] =
-      benchmark::Counter(elapsed.count() / static_cast<double>(state.iterations()) / floor);
+  const Times floor = FloorNanoseconds(text);
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    body();
+    times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+  }
+  const Times own = Summary(std::move(times));
+  state.counters["vs_floor"] = benchmark::Counter(own.median / floor.median);
+  state.counters["best_vs_floor"] = benchmark::Counter(own.best / floor.best);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
@@ -267,15 +285,19 @@ void RegisterPaths() {
 // The console output, and at its end the worst vs_floor of each path.
 class WorstCaseReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal.
+  WorstCaseReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const auto counter = run.counters.find("vs_floor");
+      const auto best = run.counters.find("best_vs_floor");
       const std::string name = run.benchmark_name();
       const std::size_t slash = name.find('/');
-      if (counter == run.counters.end() || slash == std::string::npos) continue;
+      if (counter == run.counters.end() || best == run.counters.end() || slash == std::string::npos) continue;
       const std::string path = name.substr(slash + 1, name.find('/', slash + 1) - slash - 1);
       Worst& worst = worst_[path];
-      if (counter->second.value > worst.vs_floor) worst = {name, counter->second.value};
+      if (counter->second.value > worst.vs_floor) worst = {name, counter->second.value, best->second.value};
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -285,8 +307,8 @@ class WorstCaseReporter : public benchmark::ConsoleReporter {
     for (ime::SearchPath path : ime::BuiltSearchPaths()) {
       const auto found = worst_.find(std::string(ime::SearchPathName(path)));
       if (found == worst_.end()) continue;
-      std::printf("worst %-8s %-50s vs_floor %.2f\n", found->first.c_str(), found->second.name.c_str(),
-                  found->second.vs_floor);
+      std::printf("worst %-8s %-50s vs_floor %.2f (best_vs_floor %.2f)\n", found->first.c_str(),
+                  found->second.name.c_str(), found->second.vs_floor, found->second.best_vs_floor);
     }
   }
 
@@ -294,6 +316,7 @@ class WorstCaseReporter : public benchmark::ConsoleReporter {
   struct Worst {
     std::string name;
     double vs_floor = 0;
+    double best_vs_floor = 0;
   };
   std::map<std::string, Worst> worst_;
 };

@@ -9,8 +9,9 @@
 //
 // 32-bit Windows may call the program (a window procedure, a hotkey) on a
 // stack aligned to 4 bytes only; the vector scans realign their own stack
-// (force_align_arg_pointer) before anything of 16 bytes may be spilled onto
-// it, so they never rely on the caller's alignment.
+// (force_align_arg_pointer, to 16 or 32 bytes) before a vector register may
+// be spilled onto it, so they never rely on the caller's alignment;
+// tests/win32/check-vector-stack checks the product for it.
 #include "engine/find_bytes.h"
 
 #include <bit>
@@ -43,12 +44,16 @@ constexpr std::size_t kNpos = std::string_view::npos;
 
 // How common a byte is in a GBK dictionary text, higher is more common: the
 // search anchors its filter on the two rarest bytes of the key. Every line has
-// a CR LF and a blank or more; lower-case letters make the codes; one GBK
-// byte value is rarer than one letter, since Chinese characters spread over
-// about 190 values each; other ASCII is rare.
+// a CR LF and a blank or more (about as many blanks as line feeds; a line
+// feed before a code's first letter marks the lines of codes that begin so,
+// which a dictionary sorted by code keeps together, while a letter before a
+// blank ends codes all over the text: the line feed ranks as the rarer);
+// lower-case letters make the codes; one GBK byte value is rarer than one
+// letter, since Chinese characters spread over about 190 values each; other
+// ASCII is rare.
 int Commonness(unsigned char byte) {
-  if (byte == '\r' || byte == '\n') return 6;
-  if (byte == ' ') return 5;
+  if (byte == '\r' || byte == ' ') return 6;
+  if (byte == '\n') return 5;
   if (byte >= 'a' && byte <= 'z') return 3;
   if (byte >= 0x80) return 2;
   return 1;
@@ -151,7 +156,7 @@ inline Word BothEqual(const char* a, Word first, const char* b, Word second) {
 }
 
 // BothEqual without its last mask: the high bits as BothEqual's, low bits
-// besides, so that four of them are tested together with one mask.
+// besides, so that a round of them is tested together with one mask.
 inline Word BothEqualUnmasked(const char* a, Word first, const char* b, Word second) {
   const Word x = (LoadWord(a) ^ first) | (LoadWord(b) ^ second);
   return (x - kOnes) & ~x;
@@ -175,8 +180,8 @@ inline std::size_t VerifyWord(const Scan& scan, std::size_t start, Word mask) {
   }
 }
 
-// Four words of starts per round, with one test of the four. Every load stays
-// inside the text: start + word - 1 + anchor <= last + key size - 1.
+// Eight words of starts per round, with one test of the eight. Every load
+// stays inside the text: start + word - 1 + anchor <= last + key size - 1.
 std::size_t ScanWords(const Scan& scan, std::size_t start) {
   const Word first = kOnes * static_cast<unsigned char>(scan.key[scan.anchors.first]);
   const Word second = kOnes * static_cast<unsigned char>(scan.key[scan.anchors.second]);

@@ -50,8 +50,8 @@ SearchPath ChosenSearchPath();
 std::vector<SearchPath> BuiltSearchPaths();
 // "portable", "sse2", "avx2".
 std::string_view SearchPathName(SearchPath path);
-// The search of one path; a path the build does not hold gives the portable
-// one. The caller makes sure the processor can run it.
+// The search of one path; for a path the build does not hold, the best one
+// below it that the build holds. The caller makes sure the processor can run it.
 ByteSearch SearchOf(SearchPath path);
 
 }  // namespace ime

@@ -221,8 +221,10 @@ __attribute__((target("sse2"))) IME_REALIGN_STACK std::size_t ScanSse2(const Sca
                                                                        std::size_t start) {
   const char* a = scan.data + scan.anchors.first;
   const char* b = scan.data + scan.anchors.second;
+  const char* z = scan.data + scan.key.size() - 1;
   const __m128i first = _mm_set1_epi8(scan.key[scan.anchors.first]);
   const __m128i second = _mm_set1_epi8(scan.key[scan.anchors.second]);
+  const __m128i last = _mm_set1_epi8(scan.key.back());
 #define IME_SSE2_CANDIDATES(offset)                                                            \
   _mm_and_si128(                                                                               \
       _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + (offset))), first), \
@@ -248,9 +250,13 @@ __attribute__((target("sse2"))) IME_REALIGN_STACK std::size_t ScanSse2(const Sca
     any = _mm_or_si128(any, IME_SSE2_CANDIDATES_ALIGNED(start + 32));
     any = _mm_or_si128(any, IME_SSE2_CANDIDATES_ALIGNED(start + 48));
     if (_mm_movemask_epi8(any) == 0) continue;
-    // Candidates among the 64 starts: their 16s again, in order.
+    // Candidates among the 64 starts: their 16s again, in order, with the
+    // key's last byte as a third filter (many candidates in a row, as where
+    // the lines of one first letter are, cost less so).
     for (std::size_t at = start; at < start + 64; at += 16) {
-      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(IME_SSE2_CANDIDATES_ALIGNED(at)));
+      const __m128i ends = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(z + at)), last);
+      const unsigned mask =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(IME_SSE2_CANDIDATES_ALIGNED(at), ends)));
       const std::size_t found = VerifyBits(scan, at, mask);
       if (found != kNpos) return found;
     }
@@ -271,8 +277,10 @@ __attribute__((target("avx2"))) IME_REALIGN_STACK std::size_t ScanAvx2(const Sca
                                                                        std::size_t start) {
   const char* a = scan.data + scan.anchors.first;
   const char* b = scan.data + scan.anchors.second;
+  const char* z = scan.data + scan.key.size() - 1;
   const __m256i first = _mm256_set1_epi8(scan.key[scan.anchors.first]);
   const __m256i second = _mm256_set1_epi8(scan.key[scan.anchors.second]);
+  const __m256i last = _mm256_set1_epi8(scan.key.back());
 #define IME_AVX2_CANDIDATES(offset)                                                                      \
   _mm256_and_si256(                                                                                      \
       _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + (offset))), first),    \
@@ -282,9 +290,13 @@ __attribute__((target("avx2"))) IME_REALIGN_STACK std::size_t ScanAvx2(const Sca
     const __m256i c1 = IME_AVX2_CANDIDATES(start + 32);
     const __m256i any = _mm256_or_si256(c0, c1);
     if (_mm256_testz_si256(any, any)) continue;
+    // The key's last byte as a third filter of the candidates (as in SSE2).
+    const __m256i e0 = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(z + start)), last);
+    const __m256i e1 = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(z + start + 32)), last);
     const std::uint64_t all =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(c0)) |
-        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(c1))) << 32;
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(c0, e0))) |
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(c1, e1))))
+            << 32;
     const std::size_t found = VerifyBits(scan, start, all);
     if (found != kNpos) return found;
   }

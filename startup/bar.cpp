@@ -11,6 +11,7 @@
 #include "common/settings.h"
 #include "startup/speech_switch.h"
 #include "startup/voice_package.h"
+#include "userdict/word_windows.h"
 
 namespace ime {
 namespace {
@@ -43,6 +44,8 @@ constexpr EventBinding kBarBindings[] = {
     {kTraditionalOutputItem, EventKind::MenuChosen, OnTraditionalOutputMenuClick},
     {kBig5OutputItem, EventKind::MenuChosen, OnBig5OutputMenuClick},
     {kShiftJisOutputItem, EventKind::MenuChosen, OnShiftJisOutputMenuClick},
+    {kWubiWordItem, EventKind::MenuChosen, OnWubiWordMenuClick},
+    {kPinyinWordItem, EventKind::MenuChosen, OnPinyinWordMenuClick},
 };
 
 void PlaceBar(Program& program) {

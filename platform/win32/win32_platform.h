@@ -76,6 +76,10 @@ class Win32Platform final : public Platform {
   bool ReadWholeFile(std::string_view path, std::string& content) override;
   bool WriteWholeFile(std::string_view path, std::string_view content) override;
   bool SetFileHidden(std::string_view path) override;
+  bool ReplaceWholeFile(std::string_view path, std::string_view content) override;
+  bool CopyFileTo(std::string_view from, std::string_view to) override;
+  bool RemoveFile(std::string_view path) override;
+  bool OpenDocument(std::string_view path) override;
   bool RunProgram(std::string_view path) override;
 
   std::string GetProfileString(std::string_view section, std::string_view key,
@@ -93,12 +97,21 @@ class Win32Platform final : public Platform {
 
   int TextWidth(WindowHandle window, std::string_view canvas, std::string_view text) override;
 
+  void ShowModalWindow(const WindowDesign& design, EventHandler handler, WindowHandle owner) override;
+  void SetControlFocus(WindowHandle window, std::string_view control) override;
+  std::string FocusedControl(WindowHandle window) override;
+  void SetSelectionStart(WindowHandle window, std::string_view edit, int start) override;
+  int GetSelectionStart(WindowHandle window, std::string_view edit) override;
+  // How many modal windows are open now (their loops nest).
+  int modal_depth() const { return modal_depth_; }
+
  private:
   std::function<void()> exit_cleanup_;
   bool com_initialised_ = false;
   // Windows created through this object that still exist (native handles).
   std::set<std::uintptr_t> windows_;
   ClipPlayer clips_;
+  int modal_depth_ = 0;
 };
 
 }  // namespace ime::win32

@@ -19,6 +19,8 @@ import sys
 import time
 from pathlib import Path
 
+import userdict_cases
+
 BAR_TITLE = "五笔输入法"
 DESKTOP = "e2e"
 DESKTOP_SIZE = "1280x800"
@@ -729,6 +731,10 @@ CASES = [
     "Pinyin: zhong and space type 中",
     "BIG5 output: a and space type 工 in BIG5",
     "Backspace with no code reaches the application as a key press",
+    "造词窗口 from 主菜单: a word typed with the bar gets its code, Enter twice adds it, "
+    "its code then types it",
+    "拼音造词 from 主菜单: a word typed with the bar gets its Pinyin, Enter twice adds it, "
+    "its spelling then types it",
     "a second copy exits with code 0 and the first keeps running",
     "a close request ends the program with code 0",
     "a program directory with a blank and the voice installer: Yes at the offer at start "
@@ -832,6 +838,8 @@ def main():
             lambda: case_typing_pinyin(s),
             lambda: case_typing_big5(s),
             lambda: case_backspace_without_code(s),
+            lambda: userdict_cases.case_wubi_word_window(sys.modules[__name__], s),
+            lambda: userdict_cases.case_pinyin_word_window(sys.modules[__name__], s),
             lambda: case_second_copy(s, first),
             lambda: case_close_request(s, first),
             lambda: case_voice_offer_yes_then_no(s, voice),

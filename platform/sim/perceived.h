@@ -15,8 +15,10 @@ struct Perceived {
   enum class Kind {
     Speech,   // a voice spoke `text`
     Clip,     // a clip of bytes `text` was played
-    Typed,    // characters `text` were posted to `window` (WM_CHAR); one entry
-              // for characters posted one after the other to one window
+    Typed,    // characters were posted to `window` (WM_CHAR by PostMessageA or
+              // PostMessageW): `text` holds them in GBK ("?" for a character
+              // GBK lacks); one entry for characters posted one after the
+              // other to one window
     KeyDown,  // `key` went down: keybd_event (window 0) or WM_KEYDOWN posted to `window`
     KeyUp,    // `key` went up, likewise
   };

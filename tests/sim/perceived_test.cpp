@@ -55,5 +55,24 @@ TEST(SimPerceived, SpeechClipsTypingAndKeysInTheOrderTheProgramMadeThem) {
   EXPECT_EQ(desktop.clips_played().size(), 1u);
 }
 
+// A character posted as UTF-16 is logged in GBK, to a Unicode window or an
+// ANSI one alike, and joins the characters posted before it.
+TEST(SimPerceived, WideCharactersAreLoggedInGbk) {
+  Desktop desktop;
+  SimPlatform& process = desktop.NewProcess();
+  Application& notes = desktop.CreateApplication("notes");
+  notes.SetUnicode();
+  process.PostMessageA(notes.window(), kWmChar, 'a', 1);
+  process.PostMessageW(notes.window(), kWmChar, u'\u5DE5', 1);  // 工
+  Application& editor = desktop.CreateApplication("editor");
+  process.PostMessageW(editor.window(), kWmChar, u'\u5DE5', 1);
+  desktop.RunUntilIdle();
+  const std::vector<Perceived> expected = {{Kind::Typed, "a\xB9\xA4", 0, notes.window()},
+                                           {Kind::Typed, "\xB9\xA4", 0, editor.window()}};
+  EXPECT_EQ(desktop.perceived(), expected);
+  EXPECT_EQ(notes.unicode_typed(), u"a\u5DE5");
+  EXPECT_EQ(editor.typed(), "\xB9\xA4");
+}
+
 }  // namespace
 }  // namespace ime::sim

@@ -34,6 +34,7 @@
 
 #include "platform/platform.h"
 #include "platform/sim/models.h"
+#include "platform/sim/perceived.h"
 
 namespace ime::sim {
 
@@ -159,6 +160,9 @@ class Desktop {
   const std::vector<TrayIcon>& tray_icons() const { return tray_.icons(); }
   const TrayIcon* FindTrayIcon(WindowHandle window) const { return tray_.Find(window); }
   const std::vector<SpeechRecord>& speech_log() const { return speech_.log(); }
+  // What the user perceived of every program, in order (platform/sim/perceived.h).
+  const std::vector<Perceived>& perceived() const { return perceived_; }
+  void ClearPerceived() { perceived_.clear(); }
   const std::vector<Hotkey>& hotkeys() const { return keyboard_.hotkeys(); }
   const Hotkey* FindHotkey(unsigned modifiers, unsigned virtual_key) const {
     return keyboard_.FindHotkey(modifiers, virtual_key);
@@ -260,6 +264,9 @@ class Desktop {
   void MenuTakesTheMouse();
   void NoteProgramStarted(std::string_view path) { started_programs_.emplace_back(path); }
   void NoteClipPlayed(std::string_view clip) { clips_played_.emplace_back(clip); }
+  // A program did something the user perceives (perceived.cpp): appended to
+  // perceived(), characters typed right after others into one window joined.
+  void NotePerceived(Perceived entry);
   // Typing (typing.cpp): a program read a key's state; the handle of a window's
   // focused control (made on first use); which window and control a handle
   // names; joining and parting two threads' input state; a message posted to a
@@ -329,6 +336,7 @@ class Desktop {
   std::map<std::string, AutoRunEntry> auto_run_entries_;
   std::vector<std::string> auto_run_calls_;
   std::vector<std::string> web_pages_opened_;
+  std::vector<Perceived> perceived_;
   std::array<int, 256> release_after_reads_{};  // 0: no release scheduled
   std::array<int, 256> held_key_reads_{};       // reads of a held key with no release to come
   std::set<std::pair<ThreadId, ThreadId>> attached_inputs_;  // (smaller, larger) thread id

@@ -34,6 +34,7 @@ inline constexpr const char kSpeechOnItem[] = "开启";
 inline constexpr const char kSpeechOffItem[] = "关闭";
 inline constexpr const char kAutoStartItem[] = "随系统启动";
 inline constexpr const char kHintItem[] = "显示操作提示";
+inline constexpr const char kPhoneInputItem[] = "手机输入";
 
 // The input mode is the caption of the mode label.
 inline constexpr const char kWubiMode[] = "五笔";

@@ -5,6 +5,7 @@
 #include "engine/hotkeys.h"
 #include "engine/key_handler.h"
 #include "engine/text_delivery.h"
+#include "phone/phone_input.h"
 #include "startup/bar_design.h"
 #include "startup/lifecycle.h"
 #include "startup/input_mode.h"
@@ -43,6 +44,9 @@ constexpr EventBinding kBarBindings[] = {
     {kTraditionalOutputItem, EventKind::MenuChosen, OnTraditionalOutputMenuClick},
     {kBig5OutputItem, EventKind::MenuChosen, OnBig5OutputMenuClick},
     {kShiftJisOutputItem, EventKind::MenuChosen, OnShiftJisOutputMenuClick},
+    {kPhoneInputItem, EventKind::MenuChosen, OnPhoneInputMenuClick},
+    {kServerSocket, EventKind::ClientConnected, OnPhoneClientArrival},
+    {kServerSocket, EventKind::DataArrived, OnPhoneDataArrival},
 };
 
 void PlaceBar(Program& program) {

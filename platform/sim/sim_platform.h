@@ -74,6 +74,7 @@ class SimPlatform : public Platform {
                    std::uintptr_t extra_info) override;
   int GetAsyncKeyState(unsigned virtual_key) override;
   int GetKeyState(unsigned virtual_key) override;
+  void PressVirtualKey(unsigned virtual_key) override;
   void InstallMessageCallback(WindowHandle window, unsigned message, MessageCallback callback) override;
 
   KernelHandle OpenEventA(std::uint32_t desired_access, bool inherit, std::string_view name) override;
@@ -102,6 +103,11 @@ class SimPlatform : public Platform {
   std::unique_ptr<Voice> CreateVoice() override;
   bool PlayWaveClip(std::string_view riff_wave) override;
   std::string ConvertCodePage(std::string_view text, unsigned from_code_page, unsigned to_code_page) override;
+
+  void SetServerPort(WindowHandle window, std::string_view server, int port) override;
+  bool StartServer(WindowHandle window, std::string_view server, PeerAdmission admit) override;
+  void DisconnectClient(WindowHandle window, std::string_view server, std::string_view client) override;
+  std::vector<std::string> LocalIpAddresses() override;
 
  private:
   void CheckRunning() const;          // a call after the process ended is a programming error

@@ -222,6 +222,7 @@ std::vector<SocketModel::Arrival> SocketModel::Poll(int timeout_ms) {
       event.data.assign(buffer_.data(), static_cast<std::size_t>(got));
       arrivals.push_back(Arrival{server->window, std::move(event)});
       heard.push_back(client.address);
+      ++arrivals_;
       ++i;
     }
     for (const std::string& address : heard) {

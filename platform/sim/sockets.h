@@ -46,6 +46,8 @@ class SocketModel {
   std::vector<std::string> Clients(WindowHandle window, std::string_view control) const;
   // Sockets open now: listeners and clients of every server.
   std::size_t OpenSockets() const;
+  // DataArrived events made so far, of every server.
+  std::uint64_t arrivals() const { return arrivals_; }
 
   // The machine's addresses: the host's own unless a test sets them.
   void SetLocalAddresses(std::vector<std::string> addresses) { local_addresses_ = std::move(addresses); }
@@ -75,6 +77,7 @@ class SocketModel {
   std::vector<std::unique_ptr<Server>> servers_;
   std::vector<char> buffer_;
   std::uint64_t tick_ = 0;
+  std::uint64_t arrivals_ = 0;
   std::optional<std::vector<std::string>> local_addresses_;
 };
 

@@ -61,6 +61,7 @@ class Win32Platform final : public Platform {
                    std::uintptr_t extra_info) override;
   int GetAsyncKeyState(unsigned virtual_key) override;
   int GetKeyState(unsigned virtual_key) override;
+  void PressVirtualKey(unsigned virtual_key) override;
   void InstallMessageCallback(WindowHandle window, unsigned message, MessageCallback callback) override;
 
   KernelHandle OpenEventA(std::uint32_t desired_access, bool inherit, std::string_view name) override;
@@ -93,7 +94,16 @@ class Win32Platform final : public Platform {
 
   int TextWidth(WindowHandle window, std::string_view canvas, std::string_view text) override;
 
+  void SetServerPort(WindowHandle window, std::string_view server, int port) override;
+  bool StartServer(WindowHandle window, std::string_view server, PeerAdmission admit) override;
+  void DisconnectClient(WindowHandle window, std::string_view server, std::string_view client) override;
+  std::vector<std::string> LocalIpAddresses() override;
+
  private:
+  // Winsock, started on first use and cleaned up after the windows are gone.
+  bool StartWinsock();
+  void StopWinsock();
+  bool winsock_started_ = false;
   std::function<void()> exit_cleanup_;
   bool com_initialised_ = false;
   // Windows created through this object that still exist (native handles).

@@ -73,6 +73,11 @@ class TcpClient {
     if (got > 0) throw std::runtime_error("the server sent a byte");
     return got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
   }
+  // Closes in the orderly way.
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
   // Closes with a reset instead of an orderly end.
   void Reset() {
     linger hard{1, 0};
@@ -92,5 +97,20 @@ class TcpClient {
  private:
   int fd_ = -1;
 };
+
+// A TCP port that nothing listens on now: one the system hands out for port 0.
+inline int FreeTcpPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    throw std::runtime_error(std::string("no free port: ") + std::strerror(errno));
+  }
+  close(fd);
+  return ntohs(address.sin_port);
+}
 
 }  // namespace ime::testing

@@ -19,6 +19,8 @@ import sys
 import time
 from pathlib import Path
 
+import phone_cases
+
 BAR_TITLE = "五笔输入法"
 DESKTOP = "e2e"
 DESKTOP_SIZE = "1280x800"
@@ -729,6 +731,8 @@ CASES = [
     "Pinyin: zhong and space type 中",
     "BIG5 output: a and space type 工 in BIG5",
     "Backspace with no code reaches the application as a key press",
+    "phone input from 主菜单 by the keys: a client on loopback types 中文 and is disconnected, "
+    "回车 presses Enter, an ignored word does nothing",
     "a second copy exits with code 0 and the first keeps running",
     "a close request ends the program with code 0",
     "a program directory with a blank and the voice installer: Yes at the offer at start "
@@ -832,6 +836,7 @@ def main():
             lambda: case_typing_pinyin(s),
             lambda: case_typing_big5(s),
             lambda: case_backspace_without_code(s),
+            lambda: phone_cases.case_phone_input(s, sys.modules[__name__]),
             lambda: case_second_copy(s, first),
             lambda: case_close_request(s, first),
             lambda: case_voice_offer_yes_then_no(s, voice),

@@ -244,6 +244,11 @@ bool SocketModel::Listening(WindowHandle window, std::string_view control) const
   return server != nullptr && server->fd >= 0;
 }
 
+bool SocketModel::Admits(WindowHandle window, std::string_view control, const IpAddress& peer) const {
+  const Server* server = Find(window, control);
+  return server != nullptr && server->admit && server->admit(peer);
+}
+
 std::string SocketModel::ListenError(WindowHandle window, std::string_view control) const {
   const Server* server = Find(window, control);
   return server == nullptr ? "" : server->error;

@@ -46,6 +46,8 @@ class SocketModel {
   std::vector<std::string> Clients(WindowHandle window, std::string_view control) const;
   // Sockets open now: listeners and clients of every server.
   std::size_t OpenSockets() const;
+  // Whether the server's admission keeps a peer of this address.
+  bool Admits(WindowHandle window, std::string_view control, const IpAddress& peer) const;
   // DataArrived events made so far, of every server.
   std::uint64_t arrivals() const { return arrivals_; }
 

@@ -32,6 +32,14 @@ TEST_F(AddressDisplay, NoAddressShowsTheLabelAlone) {
   EXPECT_EQ(Caption(kCandidateLabel), Gbk(u8"本机IP："));
 }
 
+TEST_F(AddressDisplay, TheServerAdmitsPeersOfTheLocalNetworkOnly) {
+  Start();
+  EXPECT_TRUE(desktop.sockets().Admits(bar, kServerSocket, IpAddress::Ipv4(192, 168, 1, 20)));
+  EXPECT_TRUE(desktop.sockets().Admits(bar, kServerSocket, IpAddress::Ipv4(10, 0, 0, 9)));
+  EXPECT_FALSE(desktop.sockets().Admits(bar, kServerSocket, IpAddress::Ipv4(8, 8, 8, 8)));
+  EXPECT_FALSE(desktop.sockets().Admits(bar, kServerSocket, IpAddress::Ipv4(203, 0, 113, 5)));
+}
+
 TEST_F(AddressDisplay, TheServerIsOffUntilTheItemIsChosen) {
   desktop.WriteProgramFile(Gbk(u8"设置.ini"), Gbk(u8"[输入状态]\r\n输入法=五笔\r\n"));
   Copy& started = Launch();

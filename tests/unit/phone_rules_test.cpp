@@ -39,6 +39,10 @@ TEST(PhoneRules, EffectsOfAMessageText) {
       {u8"向右", true, {Clip(), Key(kVkRight)}},
       {u8"你好回车", true, {Clip(), Key(kVkReturn)}},
       {u8"回车清除", true, {Key(kVkDelete)}},      // 清除 is tested first
+      {u8"退格清除", true, {Key(kVkDelete)}},        // 清除 before 退格
+      {u8"向下向上", true, {Clip(), Key(kVkUp)}},    // 向上 before 向下
+      {u8"向右向左", true, {Clip(), Key(kVkLeft)}},  // 向左 before 向右
+      {u8"回车向右", true, {Clip(), Key(kVkRight)}},  // 向右 before 回车
       {u8"向右退格", true, {Clip(), Key(kVkBack)}},  // 退格 before 向右
       {u8"中文", true, {Disconnect(), Type(Gbk(u8"中文"))}},
       {u8"中 文 ", true, {Disconnect(), Type(Gbk(u8"中文"))}},

@@ -38,6 +38,20 @@ struct IpAddress {
   bool operator==(const IpAddress&) const = default;
 };
 
+// 127.0.0.0/8 and ::1: this machine.
+inline bool IsLoopbackAddress(const IpAddress& address) {
+  if (address.IsIpv4()) return address.bytes[12] == 127;
+  for (int i = 0; i < 15; ++i) {
+    if (address.bytes[i] != 0) return false;
+  }
+  return address.bytes[15] == 1;
+}
+
+// fe80::/10: an IPv6 address that only means something on one link.
+inline bool IsIpv6LinkLocal(const IpAddress& address) {
+  return address.bytes[0] == 0xFE && (address.bytes[1] & 0xC0) == 0x80;
+}
+
 // "192.0.2.10" for IPv4 (and the mapped form); IPv6 in its canonical text:
 // lower-case hexadecimal groups without leading zeros, the longest run of two
 // or more zero groups (the first of equal ones) written "::".

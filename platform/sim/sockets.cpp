@@ -281,10 +281,7 @@ std::vector<std::string> SocketModel::LocalAddresses() const {
     std::memcpy(&storage, entry->ifa_addr, family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6));
     unsigned port = 0;
     const IpAddress address = FromSockaddr(storage, port);
-    const auto& b = address.bytes;
-    const bool loopback = address.IsIpv4() ? b[12] == 127 : address == IpAddress::Ipv6({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
-    const bool link_local_v6 = !address.IsIpv4() && b[0] == 0xFE && (b[1] & 0xC0) == 0x80;
-    if (loopback || link_local_v6) continue;
+    if (IsLoopbackAddress(address) || IsIpv6LinkLocal(address)) continue;
     std::vector<std::string>& list_of_family = address.IsIpv4() ? v4 : v6;
     const std::string text = IpAddressText(address);
     if (std::find(list_of_family.begin(), list_of_family.end(), text) == list_of_family.end()) {

@@ -189,14 +189,6 @@ ControlState* ServerOrReport(WindowHandle window, std::string_view name, const c
   return control;
 }
 
-bool IsLoopbackOrLinkLocalV6(const IpAddress& address) {
-  const auto& b = address.bytes;
-  if (address.IsIpv4()) return b[12] == 127;
-  bool loopback = b[15] == 1;
-  for (int i = 0; i < 15; ++i) loopback = loopback && b[i] == 0;
-  return loopback || (b[0] == 0xFE && (b[1] & 0xC0) == 0x80);
-}
-
 }  // namespace
 
 bool Win32Platform::StartWinsock() {
@@ -273,7 +265,7 @@ std::vector<std::string> Win32Platform::LocalIpAddresses() {
     std::memcpy(&storage, entry->ai_addr, std::min<std::size_t>(entry->ai_addrlen, sizeof storage));
     unsigned port = 0;
     const IpAddress address = FromSockaddr(storage, port);
-    if (IsLoopbackOrLinkLocalV6(address)) continue;
+    if (IsLoopbackAddress(address) || IsIpv6LinkLocal(address)) continue;
     std::vector<std::string>& list = address.IsIpv4() ? v4 : v6;
     const std::string text = IpAddressText(address);
     if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);

@@ -172,11 +172,11 @@ void OnSocketMessage(SocketServer& server, HWND window, UINT message, const std:
   if (event == FD_READ) {
     ReceiveOnce(server, window, socket, control);
   } else if (event == FD_CLOSE) {
-    // What the client sent before it left comes first, one arrival at a time.
+    // What the client sent before it left comes first, one arrival at a time;
+    // the end of the connection then closes it. (A handle that Windows has
+    // since given to a new client reads nothing yet and stays open.)
     while (ReceiveOnce(server, window, socket, control)) {
     }
-    const std::size_t index = ClientIndex(server, socket);
-    if (index < server.clients.size()) CloseClient(server, index);
   }
 }
 
@@ -208,6 +208,10 @@ void Win32Platform::StopWinsock() {
 void Win32Platform::SetServerPort(WindowHandle window, std::string_view server, int port) {
   ControlState* control = ServerOrReport(window, server, "SetServerPort");
   if (control == nullptr) return;
+  if (port < 1 || port > 65535) {
+    ReportProblem("SetServerPort: no port " + std::to_string(port));
+    return;
+  }
   if (!control->server) control->server = std::make_shared<SocketServer>();
   control->server->port = port;
 }

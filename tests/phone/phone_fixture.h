@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "common/bar_controls.h"
@@ -24,10 +25,13 @@ class PhoneTest : public BarTest {
     bar = copy->bar();
     app = &desktop.CreateApplication("notepad");
     ChoosePhoneInput();
-    ASSERT_TRUE(desktop.sockets().Listening(bar, kServerSocket))
-        << "the phone server does not listen on port " << kPhonePort << ": "
-        << desktop.sockets().ListenError(bar, kServerSocket)
-        << " (another program, or a test run at the same time, may hold the port; binding it needs root)";
+    if (!desktop.sockets().Listening(bar, kServerSocket)) {
+      // Ends the test at once, with the reason.
+      throw std::runtime_error("the phone server does not listen on port " + std::to_string(kPhonePort) + ": " +
+                               desktop.sockets().ListenError(bar, kServerSocket) +
+                               " (another program, or a test run at the same time, may hold the port; "
+                               "binding it needs root)");
+    }
   }
   void ChoosePhoneInput() {
     desktop.ScriptMenuChoice(Gbk(u8"手机输入"));

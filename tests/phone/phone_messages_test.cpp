@@ -214,6 +214,13 @@ TEST_F(PhoneMessages, BeyondTheBoundTheConnectionIdleLongestIsClosed) {
 }
 
 TEST_F(PhoneMessages, TheServerListensOnIpv6LoopbackToo) {
+  const int probe = socket(AF_INET6, SOCK_STREAM, 0);
+  sockaddr_in6 loopback{};
+  loopback.sin6_family = AF_INET6;
+  loopback.sin6_addr = in6addr_loopback;
+  const bool has_ipv6 = probe >= 0 && bind(probe, reinterpret_cast<sockaddr*>(&loopback), sizeof loopback) == 0;
+  if (probe >= 0) close(probe);
+  if (!has_ipv6) GTEST_SKIP() << "this machine has no IPv6 loopback";
   Start();
   TcpClient client(kPhonePort, true);
   const std::string name = "[::1]:" + std::to_string(client.LocalPort());

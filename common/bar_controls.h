@@ -35,6 +35,8 @@ inline constexpr const char kSpeechOffItem[] = "关闭";
 inline constexpr const char kAutoStartItem[] = "随系统启动";
 inline constexpr const char kHintItem[] = "显示操作提示";
 inline constexpr const char kPhoneInputItem[] = "手机输入";
+inline constexpr const char kPinyinWordItem[] = "拼音造词";
+inline constexpr const char kWubiWordItem[] = "五笔造词";
 
 // The input mode is the caption of the mode label.
 inline constexpr const char kWubiMode[] = "五笔";

@@ -21,6 +21,17 @@ class FileFacilities {
   virtual bool WriteWholeFile(std::string_view path, std::string_view content) = 0;
   // Gives an existing file the hidden attribute.
   virtual bool SetFileHidden(std::string_view path) = 0;
+  // Replaces the whole content in one step: the content goes into a temporary
+  // file beside `path` (its name and ".new"), which then takes the place of the
+  // old file (MoveFileExA with MOVEFILE_REPLACE_EXISTING). A write that fails
+  // leaves the old file as it was and no temporary file. The file gets normal
+  // attributes.
+  virtual bool ReplaceWholeFile(std::string_view path, std::string_view content) = 0;
+  // Copies a file, replacing a file at `to`; false when `from` is missing or
+  // the copy failed.
+  virtual bool CopyFileTo(std::string_view from, std::string_view to) = 0;
+  // Deletes a file; false when there was none or it could not be deleted.
+  virtual bool RemoveFile(std::string_view path) = 0;
 
   // GetPrivateProfileStringA / WritePrivateProfileStringA behaviour.
   virtual std::string GetProfileString(std::string_view section, std::string_view key,

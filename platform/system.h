@@ -33,6 +33,9 @@ class SystemFacilities {
   // for it. The path is the program, whole: blanks in it never split it into a
   // program and arguments. False when it could not be started.
   virtual bool RunProgram(std::string_view path) = 0;
+  // Opens a document (a full path) with the program associated with its file
+  // type and returns without waiting for it. False when it could not be opened.
+  virtual bool OpenDocument(std::string_view path) = 0;
 
   // --- Screen and look ---------------------------------------------------------------------
   virtual int ScreenWidth() = 0;

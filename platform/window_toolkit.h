@@ -111,6 +111,9 @@ struct Event {
 };
 
 using EventHandler = std::function<void(const Event&)>;
+
+// The title of a message box that is given none: the product's name.
+inline constexpr std::string_view kDefaultMessageBoxTitle = "Sorvane";
 using MessageCallback = std::function<std::intptr_t(WindowHandle window, unsigned message,
                                                     std::uintptr_t wparam, std::intptr_t lparam)>;
 
@@ -165,7 +168,7 @@ class WindowToolkit {
 
   // --- Message boxes ------------------------------------------------------------
   // Modal; runs a nested message loop. Returns kIdOk, kIdYes or kIdNo. An empty
-  // title takes the default title.
+  // title takes the default title, kDefaultMessageBoxTitle.
   virtual int MessageBox(WindowHandle owner, std::string_view text, std::string_view title,
                          unsigned style) = 0;
 
@@ -179,6 +182,30 @@ class WindowToolkit {
   // Installs the callback for one message number of the window; messages of that
   // number that arrive before it is installed are not handled.
   virtual void InstallMessageCallback(WindowHandle window, unsigned message, MessageCallback callback) = 0;
+
+  // --- Modal windows ------------------------------------------------------------------
+  // Creates the window as CreateDesignedWindow does (its Created event runs first),
+  // shows and activates it, and runs a nested message loop until the window is
+  // gone: a handler closes it with DestroyWindow, its own handlers included (the
+  // usual one is its CloseRequest handler, after its own steps). While the loop
+  // runs, `owner` (0: none) takes no mouse input and stays below the window;
+  // hotkeys and posted messages still reach it. Returns when the window is gone.
+  //
+  // The keyboard of a Dialog window: Tab moves the focus to the next edit box,
+  // button or slider in design order (Shift+Tab back, on Windows); Enter on a
+  // focused button clicks it; Enter in an edit box is that box's KeyDown, never
+  // a default-button press.
+  virtual void ShowModalWindow(const WindowDesign& design, EventHandler handler, WindowHandle owner) = 0;
+
+  // --- Keyboard focus and edit boxes ---------------------------------------------------
+  // The control of the window that has, or will have when the window is active,
+  // the keyboard focus. A new Dialog window gives it to its first edit box.
+  virtual void SetControlFocus(WindowHandle window, std::string_view control) = 0;
+  virtual std::string FocusedControl(WindowHandle window) = 0;  // "" for none
+  // The selection start (caret) of an edit box, in bytes; -1 puts the caret
+  // after the text with nothing selected.
+  virtual void SetSelectionStart(WindowHandle window, std::string_view edit, int start) = 0;
+  virtual int GetSelectionStart(WindowHandle window, std::string_view edit) = 0;
 };
 
 }  // namespace ime

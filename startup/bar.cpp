@@ -12,6 +12,7 @@
 #include "common/settings.h"
 #include "startup/speech_switch.h"
 #include "startup/voice_package.h"
+#include "userdict/word_windows.h"
 
 namespace ime {
 namespace {
@@ -47,6 +48,8 @@ constexpr EventBinding kBarBindings[] = {
     {kPhoneInputItem, EventKind::MenuChosen, OnPhoneInputMenuClick},
     {kServerSocket, EventKind::ClientConnected, OnPhoneClientArrival},
     {kServerSocket, EventKind::DataArrived, OnPhoneDataArrival},
+    {kWubiWordItem, EventKind::MenuChosen, OnWubiWordMenuClick},
+    {kPinyinWordItem, EventKind::MenuChosen, OnPinyinWordMenuClick},
 };
 
 void PlaceBar(Program& program) {

@@ -2,16 +2,11 @@
 
 #include "common/bar_controls.h"
 #include "common/program_state.h"
-#include "data/assets.h"
 #include "engine/hotkeys.h"
 #include "common/settings.h"
 
 namespace ime {
 namespace {
-
-constexpr std::uint32_t kWubiColour = 0x00FF00FF;
-constexpr std::uint32_t kPinyinColour = 0x00FF0000;
-constexpr std::uint32_t kEnglishColour = 0x0000FF00;
 
 // Empties the code and the candidates and hides the page buttons.
 void ClearTyping(Program& program) {
@@ -24,42 +19,7 @@ void ClearTyping(Program& program) {
 
 }  // namespace
 
-std::uint32_t ModeColour(std::string_view mode) {
-  if (mode == kWubiMode) return kWubiColour;
-  if (mode == kPinyinMode) return kPinyinColour;
-  return kEnglishColour;
-}
-
 std::string_view ModeVoice(std::string_view mode) { return mode == kEnglishMode ? kEnglishVoice : kChineseVoice; }
-
-void TickModeItem(Program& program, std::string_view mode) {
-  Platform& platform = program.platform;
-  const bool wubi = mode == kWubiMode, pinyin = mode == kPinyinMode;
-  platform.SetMenuChecked(program.bar, kWubiModeItem, wubi);
-  platform.SetMenuChecked(program.bar, kPinyinModeItem, pinyin);
-  platform.SetMenuChecked(program.bar, kEnglishModeItem, !wubi && !pinyin);
-}
-
-void LoadModeDictionary(Program& program, std::string_view mode) {
-  std::string_view built_in;
-  const char* user_file = nullptr;
-  if (mode == kWubiMode) {
-    built_in = data::WubiDictionary();
-    user_file = "五笔造词.CK";
-  } else if (mode == kPinyinMode) {
-    built_in = data::PinyinDictionary();
-    user_file = "拼音造词.CK";
-  } else {
-    return;
-  }
-  std::string user_words;
-  if (!program.platform.ReadWholeFile(ProgramFilePath(program, user_file), user_words)) user_words.clear();
-  std::string text;
-  text.reserve(built_in.size() + user_words.size());
-  text.append(built_in);
-  text.append(user_words);
-  program.globals.dictionary_text = std::move(text);
-}
 
 void SwitchInputMode(Program& program, std::string_view target) {
   Platform& platform = program.platform;

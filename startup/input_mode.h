@@ -6,27 +6,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/input_modes.h"
 #include "platform/window_toolkit.h"
 
 namespace ime {
 
 struct Program;
 
-// Text colour of the mode label for a mode caption; any caption but "五笔" and
-// "拼音" takes the English colour.
-std::uint32_t ModeColour(std::string_view mode);
 // The voice of a mode: the English voice for "英文", the Chinese one otherwise.
 std::string_view ModeVoice(std::string_view mode);
-inline constexpr const char kChineseVoice[] = "Microsoft Simplified Chinese";
-inline constexpr const char kEnglishVoice[] = "Microsoft Sam";
-
-// Ticks the mode's item of the submenu 输入法 and unticks the other two; a caption
-// other than "五笔" and "拼音" ticks 英文.
-void TickModeItem(Program& program, std::string_view mode);
-
-// dictionary_text := the built-in dictionary of "五笔" or "拼音" followed by that
-// mode's user word file, read again now; any other mode changes nothing.
-void LoadModeDictionary(Program& program, std::string_view mode);
 
 // Puts the bar into the target mode.
 void SwitchInputMode(Program& program, std::string_view target);

@@ -120,6 +120,8 @@ void Desktop::Deliver(const Message& message) {
   switch (message.kind) {
     case Message::Kind::Event: {
       if (message.set_mouse) {
+        // A window under a modal window takes no mouse input.
+        if (window.disabled > 0) return;
         PutMouseOn(window, message.control);
         EventKind kind = message.event.kind;
         bool press = kind == EventKind::LeftDown || kind == EventKind::RightDown || kind == EventKind::Click;

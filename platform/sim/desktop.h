@@ -151,6 +151,12 @@ class Desktop {
   // The next message box is answered with kIdOk, kIdYes or kIdNo. A message box
   // with no scripted answer throws std::logic_error.
   void ScriptMessageBoxAnswer(int answer) { answers_.ScriptMessageBoxAnswer(answer); }
+  // The user's next step while a modal window of a process is open: whenever
+  // that window's loop has nothing left to handle, it runs the next step (keys,
+  // clicks, a close request, checks of the test). A modal window with no step
+  // left throws std::logic_error, so a test never hangs.
+  void ScriptModalStep(std::function<void()> step) { answers_.ScriptModalStep(std::move(step)); }
+  std::size_t unused_modal_steps() const { return answers_.unused_modal_steps(); }
   std::size_t unused_menu_choices() const { return answers_.unused_menu_choices(); }
   std::size_t unused_message_box_answers() const { return answers_.unused_message_box_answers(); }
 
@@ -195,6 +201,10 @@ class Desktop {
   void WriteProgramFile(std::string_view name, std::string_view content) { files_.WriteProgramFile(name, content); }
   bool IsFileHidden(std::string_view path) const { return files_.IsHidden(path); }
   void SetWritesFail(bool fail) { files_.SetWritesFail(fail); }
+  void FailNextWriteAfter(std::size_t bytes) { files_.FailNextWriteAfter(bytes); }
+  // The documents that OpenDocument opened, as given, in order.
+  const std::vector<std::string>& opened_documents() const { return opened_documents_; }
+  void NoteDocumentOpened(std::string_view path) { opened_documents_.emplace_back(path); }
 
   // --- Programs, clips and typing ----------------------------------------------------------
   // The program files that RunProgram started, as given, in order.
@@ -273,6 +283,8 @@ class Desktop {
   void PostHotkey(const Hotkey& hotkey);
   void SendToFocus(unsigned message, unsigned value);
   void DeliverKeyMessage(Window& window, const Message& message);
+  // Tab in a dialog: the focus goes to the next visible edit box, button or slider.
+  void MoveFocusOn(Window& window);
 
   FileSystem files_;
   WindowModel windows_;
@@ -289,6 +301,7 @@ class Desktop {
   int mouse_x_ = 0, mouse_y_ = 0;
   int screen_width_ = 1920, screen_height_ = 1080;
   std::vector<std::string> started_programs_;
+  std::vector<std::string> opened_documents_;
   std::vector<std::string> clips_played_;
   std::array<int, 256> release_after_reads_{};  // 0: no release scheduled
   std::array<int, 256> held_key_reads_{};       // reads of a held key with no release to come

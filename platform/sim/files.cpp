@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -113,10 +114,59 @@ bool SimPlatform::ReadWholeFile(std::string_view path, std::string& content) {
   return ReadHostFile(desktop_.files().HostPath(path), content);
 }
 
+bool FileSystem::ProgramWrite(const std::string& host_path, std::string_view content) {
+  if (writes_fail_) return false;
+  if (fail_after_ >= 0) {
+    const std::size_t written = std::min(content.size(), static_cast<std::size_t>(fail_after_));
+    fail_after_ = -1;
+    WriteHostFile(host_path, content.substr(0, written));
+    return false;
+  }
+  return WriteHostFile(host_path, content);
+}
+
 bool SimPlatform::WriteWholeFile(std::string_view path, std::string_view content) {
   CheckRunning();
-  if (desktop_.files().writes_fail()) return false;
-  return WriteHostFile(desktop_.files().HostPath(path), content);
+  return desktop_.files().ProgramWrite(desktop_.files().HostPath(path), content);
+}
+
+bool SimPlatform::ReplaceWholeFile(std::string_view path, std::string_view content) {
+  CheckRunning();
+  const std::string host = desktop_.files().HostPath(path);
+  const std::string temporary = host + ".new";
+  std::error_code error;
+  if (!desktop_.files().ProgramWrite(temporary, content)) {
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  std::filesystem::rename(temporary, host, error);
+  if (error) {
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  return true;
+}
+
+bool SimPlatform::CopyFileTo(std::string_view from, std::string_view to) {
+  CheckRunning();
+  std::string content;
+  if (!ReadHostFile(desktop_.files().HostPath(from), content)) return false;
+  return desktop_.files().ProgramWrite(desktop_.files().HostPath(to), content);
+}
+
+bool SimPlatform::RemoveFile(std::string_view path) {
+  CheckRunning();
+  const std::string host = desktop_.files().HostPath(path);
+  if (desktop_.files().writes_fail() || !IsRegularFile(host)) return false;
+  std::error_code error;
+  return std::filesystem::remove(host, error);
+}
+
+bool SimPlatform::OpenDocument(std::string_view path) {
+  CheckRunning();
+  if (!IsRegularFile(desktop_.files().HostPath(path))) return false;
+  desktop_.NoteDocumentOpened(path);
+  return true;
 }
 
 bool SimPlatform::SetFileHidden(std::string_view path) {

@@ -206,8 +206,19 @@ void Desktop::DeliverKeyMessage(Window& window, const Message& message) {
     return;
   }
   Control& control = window.control(message.control);
-  if (control.design.kind != ControlKind::Edit) return;
   EventHandler handler = window.handler;
+  if (message.message == kWmKeyDown && window.design.style == WindowStyle::Dialog) {
+    // The dialog keyboard: Tab moves the focus on, Enter presses a focused button.
+    if (message.wparam == kVkTab) {
+      MoveFocusOn(window);
+      return;
+    }
+    if (message.wparam == kVkReturn && control.design.kind == ControlKind::Button) {
+      if (handler) handler(Event{EventKind::Click, window.handle, message.control, 0, {}});
+      return;
+    }
+  }
+  if (control.design.kind != ControlKind::Edit) return;
   if (message.message == kWmKeyDown) {
     if (handler) handler(Event{EventKind::KeyDown, window.handle, message.control, static_cast<int>(message.wparam), {}});
     return;
@@ -220,6 +231,7 @@ void Desktop::DeliverKeyMessage(Window& window, const Message& message) {
     text += control.held_lead_byte;
     text += static_cast<char>(byte);
     control.held_lead_byte.clear();
+    control.selection_start = static_cast<int>(text.size());
   } else if (IsGbkLeadByte(byte)) {
     control.held_lead_byte = static_cast<char>(byte);
     return;
@@ -233,7 +245,27 @@ void Desktop::DeliverKeyMessage(Window& window, const Message& message) {
   } else {
     return;
   }
+  control.selection_start = static_cast<int>(text.size());
   if (handler) handler(Event{EventKind::TextChanged, window.handle, message.control, 0, {}});
+}
+
+void Desktop::MoveFocusOn(Window& window) {
+  auto takes_focus = [](const Control& c) {
+    return c.visible && (c.design.kind == ControlKind::Edit || c.design.kind == ControlKind::Button ||
+                         c.design.kind == ControlKind::Slider);
+  };
+  const std::size_t count = window.controls.size();
+  std::size_t current = count;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (window.controls[i].design.name == window.focus) current = i;
+  }
+  for (std::size_t step = 1; step <= count; ++step) {
+    const Control& next = window.controls[(current + step) % count];
+    if (takes_focus(next)) {
+      window.focus = next.design.name;
+      return;
+    }
+  }
 }
 
 // --- System hotkeys ----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,6 +29,7 @@ struct Control {
   std::uint32_t text_colour = kNoColour;
   bool visible = true;
   std::string held_lead_byte;  // edit box: a DBCS lead byte waiting for its trail byte
+  int selection_start = 0;     // edit box: the caret, in bytes
 };
 
 struct MenuItem {
@@ -71,6 +73,7 @@ struct Window {
   std::map<unsigned, MessageCallback> callbacks;
   Application* application = nullptr;
   bool visibility_set = false;  // the Created handler chose the visibility itself
+  int disabled = 0;             // modal windows open over it: it takes no mouse input
 };
 
 // Another application: one window whose focused control records every key and
@@ -274,11 +277,17 @@ class FileSystem {
   // While set, every write of the programs fails as in a read-only directory.
   void SetWritesFail(bool fail) { writes_fail_ = fail; }
   bool writes_fail() const { return writes_fail_; }
+  // The next write of a program puts only this many bytes into its file and
+  // then fails, as when the disk fills or the machine stops half way.
+  void FailNextWriteAfter(std::size_t bytes) { fail_after_ = static_cast<long long>(bytes); }
+  // A write of a program to a host path, with the failures above.
+  bool ProgramWrite(const std::string& host_path, std::string_view content);
 
  private:
   std::string directory_;
   std::set<std::string> hidden_;  // host paths
   bool writes_fail_ = false;
+  long long fail_after_ = -1;  // -1: the next write goes through
 };
 
 // ---------------------------------------------------------------------------
@@ -305,6 +314,10 @@ class ModalAnswers {
  public:
   void ScriptMenuChoice(std::string item) { menu_script_.push_back(std::move(item)); }
   void ScriptMessageBoxAnswer(int answer) { box_script_.push_back(answer); }
+  void ScriptModalStep(std::function<void()> step) { modal_steps_.push_back(std::move(step)); }
+  // The next step of the user in a modal window; false when none is left.
+  bool TakeModalStep(std::function<void()>& step);
+  std::size_t unused_modal_steps() const { return modal_steps_.size(); }
   // The next scripted menu choice, "" when none is left.
   std::string TakeMenuChoice();
   // The next scripted answer; false when none is left.
@@ -320,6 +333,7 @@ class ModalAnswers {
  private:
   std::deque<std::string> menu_script_;
   std::deque<int> box_script_;
+  std::deque<std::function<void()>> modal_steps_;
   std::vector<PopupRecord> popups_;
   std::vector<MessageBoxRecord> message_boxes_;
 };

@@ -76,6 +76,11 @@ class SimPlatform : public Platform {
   int GetKeyState(unsigned virtual_key) override;
   void PressVirtualKey(unsigned virtual_key) override;
   void InstallMessageCallback(WindowHandle window, unsigned message, MessageCallback callback) override;
+  void ShowModalWindow(const WindowDesign& design, EventHandler handler, WindowHandle owner) override;
+  void SetControlFocus(WindowHandle window, std::string_view control) override;
+  std::string FocusedControl(WindowHandle window) override;
+  void SetSelectionStart(WindowHandle window, std::string_view edit, int start) override;
+  int GetSelectionStart(WindowHandle window, std::string_view edit) override;
 
   KernelHandle OpenEventA(std::uint32_t desired_access, bool inherit, std::string_view name) override;
   KernelHandle CreateEventA(bool manual_reset, bool initial_state, std::string_view name) override;
@@ -90,6 +95,10 @@ class SimPlatform : public Platform {
   bool ReadWholeFile(std::string_view path, std::string& content) override;
   bool WriteWholeFile(std::string_view path, std::string_view content) override;
   bool SetFileHidden(std::string_view path) override;
+  bool ReplaceWholeFile(std::string_view path, std::string_view content) override;
+  bool CopyFileTo(std::string_view from, std::string_view to) override;
+  bool RemoveFile(std::string_view path) override;
+  bool OpenDocument(std::string_view path) override;
   bool RunProgram(std::string_view path) override;
   std::string GetProfileString(std::string_view section, std::string_view key,
                                std::string_view default_value, std::string_view path) override;

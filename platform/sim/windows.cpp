@@ -223,6 +223,7 @@ void SimPlatform::SetCaption(WindowHandle handle, std::string_view control, std:
   if (c.design.kind != ControlKind::Edit) return;
   // An edit box reports the change also when the program writes it, before the write returns.
   c.held_lead_byte.clear();
+  c.selection_start = 0;
   EventHandler handler = window.handler;
   if (handler) handler(Event{EventKind::TextChanged, handle, std::string(control), 0, {}});
 }
@@ -490,6 +491,72 @@ void Desktop::RequestClose(WindowHandle window) {
 void Desktop::SetMousePosition(int x, int y) {
   mouse_x_ = x;
   mouse_y_ = y;
+}
+
+// --- Modal windows ---------------------------------------------------------------------------
+
+void SimPlatform::ShowModalWindow(const WindowDesign& design, EventHandler handler, WindowHandle owner) {
+  CheckRunning();
+  if (owner != 0) Own(owner);
+  const WindowHandle handle = CreateDesignedWindow(design, std::move(handler));
+  auto open = [&] { return desktop_.IsWindow(handle); };
+  if (!open()) return;
+  if (owner != 0) ++Own(owner).disabled;
+  struct Enable {
+    Desktop& desktop;
+    WindowHandle owner;
+    ~Enable() {
+      if (owner != 0 && desktop.IsWindow(owner)) --desktop.windows().Live(owner).disabled;
+    }
+  } enable{desktop_, owner};
+  Window& window = Own(handle);
+  if (window.visible && window.design.style == WindowStyle::Dialog) desktop_.windows().Activate(handle);
+  for (;;) {
+    desktop_.RunLoop(id_, id_, [&] { return !open(); });
+    if (!open()) return;
+    std::function<void()> step;
+    if (!desktop_.answers().TakeModalStep(step)) {
+      throw std::logic_error("modal window " + Readable(design.name) + " is open and the user has nothing left to do");
+    }
+    step();
+  }
+}
+
+bool ModalAnswers::TakeModalStep(std::function<void()>& step) {
+  if (modal_steps_.empty()) return false;
+  step = std::move(modal_steps_.front());
+  modal_steps_.pop_front();
+  return true;
+}
+
+// --- Keyboard focus and edit boxes ---------------------------------------------------------
+
+void SimPlatform::SetControlFocus(WindowHandle window, std::string_view control) {
+  Window& w = Own(window);
+  w.control(control);
+  w.focus = control;
+}
+
+std::string SimPlatform::FocusedControl(WindowHandle window) { return Own(window).focus; }
+
+namespace {
+
+Control& EditBox(Window& window, std::string_view edit) {
+  Control& c = window.control(edit);
+  if (c.design.kind != ControlKind::Edit) throw std::logic_error("no edit box: " + Readable(edit));
+  return c;
+}
+
+}  // namespace
+
+void SimPlatform::SetSelectionStart(WindowHandle window, std::string_view edit, int start) {
+  Control& c = EditBox(Own(window), edit);
+  const int length = static_cast<int>(c.caption.size());
+  c.selection_start = start < 0 || start > length ? length : start;
+}
+
+int SimPlatform::GetSelectionStart(WindowHandle window, std::string_view edit) {
+  return EditBox(Own(window), edit).selection_start;
 }
 
 // --- Message callbacks ---------------------------------------------------------------------------

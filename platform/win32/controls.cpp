@@ -17,6 +17,7 @@ LRESULT HandleControlMessage(ControlState* control, HWND hwnd, UINT message, WPA
   WindowState* owner = control->owner;
   const HWND top = owner->hwnd;
 
+  if (message == WM_SETFOCUS) owner->focus = hwnd;
   if (message == WM_SETCURSOR && control->pointer == Pointer::Hand && LOWORD(lparam) == HTCLIENT) {
     ::SetCursor(::LoadCursorA(nullptr, IDC_HAND));
     return TRUE;
@@ -93,6 +94,7 @@ LRESULT HandleControlMessage(ControlState* control, HWND hwnd, UINT message, WPA
       break;
 
     case ControlKind::Edit:
+      if (message == WM_CHAR && wparam == VK_RETURN) return 0;  // a one-line box only beeps at it
       if (message == WM_KEYDOWN) {
         Dispatch(owner, EventKind::KeyDown, control->name, static_cast<int>(wparam));
         if (!::IsWindow(hwnd)) return 0;
@@ -204,6 +206,8 @@ void CreateControlWindow(WindowState& state, ControlState& control, const Contro
       ReportProblem("CreateDesignedWindow: the picture of '" + design.name + "' is no BMP file");
     }
   }
+  // An edit box takes text of any length (its default limit is some 32,000 characters).
+  if (design.kind == ControlKind::Edit) ::SendMessageA(hwnd, EM_LIMITTEXT, 0, 0);
   if (design.kind == ControlKind::Slider) {
     control.slider_position = static_cast<int>(::SendMessageA(hwnd, TBM_GETPOS, 0, 0));
   }

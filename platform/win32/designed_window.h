@@ -89,6 +89,8 @@ struct WindowState {
   std::string tray_tip;
   bool tray_added = false;
   UINT taskbar_created = 0;      // the message Explorer sends when it (re)starts
+  HWND modal_owner = nullptr;    // a modal window: the owner it holds disabled
+  HWND focus = nullptr;          // a dialog: its control that has, or gets back, the focus
 };
 
 // The window message that carries tray icon mouse actions.
@@ -101,7 +103,10 @@ constexpr int kFirstControlId = 1000;
 
 // --- window_proc.cpp ---
 HWND CreateWindowFromDesign(const WindowDesign& design, EventHandler handler,
-                            std::set<std::uintptr_t>* registry);
+                            std::set<std::uintptr_t>* registry, HWND owner = nullptr);
+// The dialog keyboard (Tab, Enter on a button) for a key-down message to a
+// control of a Dialog window; true when the message has been handled so.
+bool HandleDialogKey(MSG& message);
 // The state of a window made by CreateWindowFromDesign; null for any other handle.
 WindowState* StateOf(WindowHandle window);
 // The same, reporting `where` when the handle is not a live window of this program.

@@ -30,4 +30,11 @@ bool Win32Platform::RunProgram(std::string_view path) {
   return true;
 }
 
+bool Win32Platform::OpenDocument(std::string_view path) {
+  const std::string document(path);
+  const auto result = reinterpret_cast<INT_PTR>(
+      ::ShellExecuteA(nullptr, "open", document.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  return result > 32;  // ShellExecuteA's convention: 32 and below are errors
+}
+
 }  // namespace ime::win32

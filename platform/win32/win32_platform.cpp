@@ -49,6 +49,12 @@ WindowHandle Win32Platform::CreateDesignedWindow(const WindowDesign& design, Eve
 }
 
 void Win32Platform::DestroyWindow(WindowHandle window) {
+  // A modal window gives its owner back the input first, so that the owner,
+  // not some other program, is activated when it goes.
+  if (WindowState* state = StateOf(window); state != nullptr && state->modal_owner != nullptr) {
+    ::EnableWindow(state->modal_owner, TRUE);
+    state->modal_owner = nullptr;
+  }
   if (StateOrReport(window, "DestroyWindow") != nullptr && !::DestroyWindow(Native(window))) {
     ReportFailedCall("DestroyWindow", "DestroyWindow");
   }
@@ -93,6 +99,7 @@ void Win32Platform::SetCaption(WindowHandle window, std::string_view control, st
   ControlState* found = ControlOrReport(window, control, "SetCaption");
   if (found == nullptr) return;
   if (found->hwnd != nullptr) {
+    found->pending_lead_byte = 0;  // a half character typed before the write goes with the old text
     ::SetWindowTextA(found->hwnd, caption.c_str());
   } else {
     found->caption = caption;
@@ -214,7 +221,8 @@ int Win32Platform::MessageBox(WindowHandle owner, std::string_view text, std::st
   const std::string body = Text(text);
   const std::string heading = Text(title);
   if (owner != WindowHandle{} && StateOrReport(owner, "MessageBox") == nullptr) owner = WindowHandle{};
-  const int answer = ::MessageBoxA(Native(owner), body.c_str(), heading.empty() ? nullptr : heading.c_str(), style);
+  const std::string shown_title = heading.empty() ? std::string(kDefaultMessageBoxTitle) : heading;
+  const int answer = ::MessageBoxA(Native(owner), body.c_str(), shown_title.c_str(), style);
   if (answer == 0) ReportFailedCall("MessageBox", "MessageBoxA");
   return answer;
 }
@@ -268,11 +276,80 @@ KernelHandle Win32Platform::CreateEventA(bool manual_reset, bool initial_state, 
       ::CreateEventA(nullptr, manual_reset ? TRUE : FALSE, initial_state ? TRUE : FALSE, event_name.c_str()));
 }
 
+// --- Modal windows, focus and edit boxes -----------------------------------------------------
+
+void Win32Platform::ShowModalWindow(const WindowDesign& design, EventHandler handler, WindowHandle owner) {
+  HWND owner_window = nullptr;
+  if (owner != WindowHandle{} && StateOrReport(owner, "ShowModalWindow") != nullptr) owner_window = Native(owner);
+  HWND hwnd = CreateWindowFromDesign(design, std::move(handler), &windows_, owner_window);
+  WindowState* state = StateOf(reinterpret_cast<WindowHandle>(hwnd));
+  if (state == nullptr) return;  // not made, or ended by its creation handler
+  if (owner_window != nullptr && ::IsWindowEnabled(owner_window)) {
+    state->modal_owner = owner_window;
+    ::EnableWindow(owner_window, FALSE);
+  }
+  if (::IsWindowVisible(hwnd)) ::SetForegroundWindow(hwnd);
+  ++modal_depth_;
+  MSG message{};
+  while (::IsWindow(hwnd)) {
+    const BOOL got = ::GetMessageA(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) ::PostQuitMessage(static_cast<int>(message.wParam));  // for the loop that owns the thread
+      break;
+    }
+    if (HandleDialogKey(message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+  --modal_depth_;
+  if (WindowState* left = StateOf(reinterpret_cast<WindowHandle>(hwnd)); left != nullptr && left->modal_owner) {
+    ::EnableWindow(left->modal_owner, TRUE);  // the loop ended with the window still there (the program quits)
+    left->modal_owner = nullptr;
+  }
+}
+
+void Win32Platform::SetControlFocus(WindowHandle window, std::string_view control) {
+  ControlState* found = ControlOrReport(window, control, "SetControlFocus");
+  if (found == nullptr || found->hwnd == nullptr) return;
+  found->owner->focus = found->hwnd;
+  // An inactive window gets its focus back when it is activated.
+  if (::GetActiveWindow() == Native(window)) ::SetFocus(found->hwnd);
+}
+
+std::string Win32Platform::FocusedControl(WindowHandle window) {
+  WindowState* state = StateOrReport(window, "FocusedControl");
+  if (state == nullptr) return {};
+  HWND focus = ::GetActiveWindow() == Native(window) ? ::GetFocus() : state->focus;
+  ControlState* control = ControlOfHandle(state, focus);
+  return control == nullptr ? std::string() : control->name;
+}
+
+void Win32Platform::SetSelectionStart(WindowHandle window, std::string_view edit, int start) {
+  ControlState* found = ControlOrReport(window, edit, "SetSelectionStart");
+  if (found == nullptr) return;
+  if (found->kind != ControlKind::Edit || found->hwnd == nullptr) {
+    ReportProblem("SetSelectionStart: control '" + found->name + "' is not an edit box");
+    return;
+  }
+  const int length = ::GetWindowTextLengthA(found->hwnd);
+  const int at = start < 0 || start > length ? length : start;
+  ::SendMessageA(found->hwnd, EM_SETSEL, static_cast<WPARAM>(at), static_cast<LPARAM>(at));
+}
+
+int Win32Platform::GetSelectionStart(WindowHandle window, std::string_view edit) {
+  ControlState* found = ControlOrReport(window, edit, "GetSelectionStart");
+  if (found == nullptr || found->kind != ControlKind::Edit || found->hwnd == nullptr) return 0;
+  DWORD start = 0;
+  ::SendMessageA(found->hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+  return static_cast<int>(start);
+}
+
 // --- Message loop and process ----------------------------------------------------------------------
 
 void Win32Platform::RunMessageLoop() {
   MSG message{};
   while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (HandleDialogKey(message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageA(&message);
   }
@@ -286,6 +363,7 @@ void Win32Platform::ProcessPendingMessages() {
       ::PostQuitMessage(static_cast<int>(message.wParam));
       return;
     }
+    if (HandleDialogKey(message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageA(&message);
   }
@@ -369,6 +447,47 @@ bool Win32Platform::WriteWholeFile(std::string_view path, std::string_view conte
   }
   if (!ok) ReportFailedCall("WriteWholeFile", "WriteFile");
   return ok;
+}
+
+bool Win32Platform::ReplaceWholeFile(std::string_view path, std::string_view content) {
+  const std::string name = Text(path);
+  const std::string temporary = name + ".new";
+  bool ok = false;
+  {
+    const OwnedKernelHandle file = OpenFile(temporary, GENERIC_WRITE, 0, CREATE_ALWAYS);
+    if (!file) {
+      ReportFailedCall("ReplaceWholeFile", "CreateFileA");
+      return false;
+    }
+    ok = true;
+    std::size_t done = 0;
+    while (ok && done < content.size()) {
+      DWORD written = 0;
+      const auto chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 20));
+      ok = ::WriteFile(file.get(), content.data() + done, chunk, &written, nullptr) && written == chunk;
+      done += written;
+    }
+    // On the disk before it takes the old file's place.
+    ok = ok && ::FlushFileBuffers(file.get());
+    if (!ok) ReportFailedCall("ReplaceWholeFile", "WriteFile");
+  }
+  if (ok && !::MoveFileExA(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ReportFailedCall("ReplaceWholeFile", "MoveFileExA");
+    ok = false;
+  }
+  if (!ok) ::DeleteFileA(temporary.c_str());
+  return ok;
+}
+
+bool Win32Platform::CopyFileTo(std::string_view from, std::string_view to) {
+  const std::string source = Text(from);
+  const std::string target = Text(to);
+  return ::CopyFileA(source.c_str(), target.c_str(), FALSE) != FALSE;
+}
+
+bool Win32Platform::RemoveFile(std::string_view path) {
+  const std::string name = Text(path);
+  return ::DeleteFileA(name.c_str()) != FALSE;
 }
 
 std::string Win32Platform::GetProfileString(std::string_view section, std::string_view key,

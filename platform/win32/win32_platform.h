@@ -77,6 +77,10 @@ class Win32Platform final : public Platform {
   bool ReadWholeFile(std::string_view path, std::string& content) override;
   bool WriteWholeFile(std::string_view path, std::string_view content) override;
   bool SetFileHidden(std::string_view path) override;
+  bool ReplaceWholeFile(std::string_view path, std::string_view content) override;
+  bool CopyFileTo(std::string_view from, std::string_view to) override;
+  bool RemoveFile(std::string_view path) override;
+  bool OpenDocument(std::string_view path) override;
   bool RunProgram(std::string_view path) override;
 
   std::string GetProfileString(std::string_view section, std::string_view key,
@@ -98,6 +102,13 @@ class Win32Platform final : public Platform {
   bool StartServer(WindowHandle window, std::string_view server, PeerAdmission admit) override;
   void DisconnectClient(WindowHandle window, std::string_view server, std::string_view client) override;
   std::vector<std::string> LocalIpAddresses() override;
+  void ShowModalWindow(const WindowDesign& design, EventHandler handler, WindowHandle owner) override;
+  void SetControlFocus(WindowHandle window, std::string_view control) override;
+  std::string FocusedControl(WindowHandle window) override;
+  void SetSelectionStart(WindowHandle window, std::string_view edit, int start) override;
+  int GetSelectionStart(WindowHandle window, std::string_view edit) override;
+  // How many modal windows are open now (their loops nest).
+  int modal_depth() const { return modal_depth_; }
 
  private:
   // Winsock, started on first use and cleaned up after the windows are gone.
@@ -109,6 +120,7 @@ class Win32Platform final : public Platform {
   // Windows created through this object that still exist (native handles).
   std::set<std::uintptr_t> windows_;
   ClipPlayer clips_;
+  int modal_depth_ = 0;
 };
 
 }  // namespace ime::win32

@@ -106,6 +106,15 @@ LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:
       Dispatch(state, EventKind::CloseRequest, "");
       return 0;
+    case WM_ACTIVATE:
+      // A dialog gives the focus back to the control that had it, as dialog
+      // boxes do, instead of to the window itself.
+      if (state->style == WindowStyle::Dialog && LOWORD(wparam) != WA_INACTIVE && state->focus != nullptr &&
+          ::IsWindow(state->focus)) {
+        ::SetFocus(state->focus);
+        return 0;
+      }
+      break;
     case kTrayMessage:
       Dispatch(state, EventKind::TrayIcon, "", static_cast<int>(LOWORD(lparam)));
       return 0;
@@ -164,7 +173,8 @@ std::string Describe(HWND window) {
   return text;
 }
 
-HWND CreateWindowFromDesign(const WindowDesign& design, EventHandler handler, std::set<std::uintptr_t>* registry) {
+HWND CreateWindowFromDesign(const WindowDesign& design, EventHandler handler, std::set<std::uintptr_t>* registry,
+                            HWND owner) {
   if (!RegisterWindowClass()) return nullptr;
   auto state = std::make_unique<WindowState>();
   state->style = design.style;
@@ -182,7 +192,7 @@ HWND CreateWindowFromDesign(const WindowDesign& design, EventHandler handler, st
   }
   // From WM_NCCREATE on the window owns its state and deletes it at WM_NCDESTROY.
   HWND hwnd = ::CreateWindowExA(ex_style, kWindowClass, design.caption.c_str(), style, design.place.left,
-                                design.place.top, design.place.width, design.place.height, nullptr, nullptr,
+                                design.place.top, design.place.width, design.place.height, owner, nullptr,
                                 Module(), state.get());
   if (hwnd == nullptr) {
     ReportFailedCall("CreateDesignedWindow '" + design.name + "'", "CreateWindowExA");
@@ -197,6 +207,15 @@ HWND CreateWindowFromDesign(const WindowDesign& design, EventHandler handler, st
 
   for (std::size_t i = 0; i < design.controls.size(); ++i) CreateControl(*created, design.controls[i], static_cast<int>(i));
   CreateMenus(*created, design.menus);
+  if (design.style == WindowStyle::Dialog) {
+    // A dialog starts with the focus on its first edit box.
+    for (const auto& control : created->controls) {
+      if (control->kind == ControlKind::Edit && control->hwnd != nullptr) {
+        created->focus = control->hwnd;
+        break;
+      }
+    }
+  }
 
   created->created = true;
   Dispatch(created, EventKind::Created, "");
@@ -222,6 +241,37 @@ WindowState* StateOrReport(WindowHandle window, const char* where) {
                   " is not a live window of this program");
   }
   return state;
+}
+
+bool HandleDialogKey(MSG& message) {
+  if (message.message != WM_KEYDOWN || message.hwnd == nullptr) return false;
+  HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+  WindowState* state = StateOf(reinterpret_cast<WindowHandle>(root));
+  if (state == nullptr || state->style != WindowStyle::Dialog) return false;
+  ControlState* control = ControlOfHandle(state, message.hwnd);
+  if (control == nullptr) return false;
+  if (message.wParam == VK_RETURN && (control->kind == ControlKind::Button)) {
+    Dispatch(state, EventKind::Click, control->name);
+    return true;
+  }
+  if (message.wParam != VK_TAB) return false;
+  // The focus moves in design order (the controls' z-order runs the other way).
+  auto takes_focus = [](const ControlState& c) {
+    return c.hwnd != nullptr && ::IsWindowVisible(c.hwnd) && ::IsWindowEnabled(c.hwnd) &&
+           (c.kind == ControlKind::Edit || c.kind == ControlKind::Button || c.kind == ControlKind::Slider);
+  };
+  const std::size_t count = state->controls.size();
+  std::size_t current = 0;
+  while (current < count && state->controls[current].get() != control) ++current;
+  const bool back = ::GetKeyState(VK_SHIFT) < 0;
+  for (std::size_t step = 1; step <= count; ++step) {
+    ControlState& next = *state->controls[(back ? current + count - step : current + step) % count];
+    if (!takes_focus(next)) continue;
+    ::SetFocus(next.hwnd);
+    if (next.kind == ControlKind::Edit) ::SendMessageA(next.hwnd, EM_SETSEL, 0, -1);
+    break;
+  }
+  return true;
 }
 
 void Dispatch(WindowState* state, EventKind kind, std::string control, int arg) {

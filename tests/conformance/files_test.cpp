@@ -57,5 +57,41 @@ TEST_F(Files, AMissingProgramIsNotStarted) {
   EXPECT_FALSE(platform().RunProgram(Path("no such program.exe")));
 }
 
+TEST_F(Files, AReplacedFileHoldsTheNewContentAndNoTemporaryFileIsLeft) {
+  const std::string path = Path("\xCE\xE5\xB1\xCA.CK");  // a GBK name
+  for (const std::string& content : {std::string("\r\nabcd \xD4\xC6\r\n \r\n "), std::string("x"), std::string()}) {
+    ASSERT_TRUE(platform().ReplaceWholeFile(path, content));
+    EXPECT_EQ(Read(path), content);
+    EXPECT_FALSE(platform().FileExists(path + ".new"));
+  }
+}
+
+TEST_F(Files, AReplaceThatCannotWriteLeavesNoFile) {
+  const std::string path = host_->Join(Path("missing"), "f.CK");
+  EXPECT_FALSE(platform().ReplaceWholeFile(path, "x"));
+  EXPECT_FALSE(platform().FileExists(path));
+  EXPECT_FALSE(platform().FileExists(path + ".new"));
+}
+
+TEST_F(Files, FilesAreCopiedOverEarlierCopiesAndDeleted) {
+  const std::string from = Path("a.CK");
+  const std::string to = Path("a.txt");
+  EXPECT_FALSE(platform().CopyFileTo(from, to));  // nothing to copy
+  EXPECT_FALSE(platform().FileExists(to));
+  ASSERT_TRUE(platform().WriteWholeFile(from, std::string("\r\n\0\xFF", 4)));
+  ASSERT_TRUE(platform().WriteWholeFile(to, "an earlier, longer copy"));
+  ASSERT_TRUE(platform().CopyFileTo(from, to));
+  EXPECT_EQ(Read(to), std::string("\r\n\0\xFF", 4));
+  EXPECT_EQ(Read(from), std::string("\r\n\0\xFF", 4));
+  EXPECT_TRUE(platform().RemoveFile(to));
+  EXPECT_FALSE(platform().FileExists(to));
+  EXPECT_FALSE(platform().RemoveFile(to));  // already gone
+  EXPECT_TRUE(platform().FileExists(from));
+}
+
+TEST_F(Files, AMissingDocumentIsNotOpened) {
+  EXPECT_FALSE(platform().OpenDocument(Path("no such document.txt")));
+}
+
 }  // namespace
 }  // namespace ime::conformance

@@ -57,6 +57,10 @@ class Host {
   virtual void ScriptMenuChoice(WindowHandle window, const std::string& item) = 0;
   // The next message box: the user presses the button of this answer (kIdOk ...).
   virtual void ScriptMessageBoxAnswer(int answer) = 0;
+  // The user's next step while a modal window of the program is open: run once,
+  // when that window's loop has nothing else to handle. It may act (keys,
+  // clicks, a close request) and check what it sees.
+  virtual void ScriptModalStep(std::function<void()> step) = 0;
 
   // --- What the user sees.
   struct MenuSeen {

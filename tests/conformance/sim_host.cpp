@@ -65,6 +65,7 @@ class SimHost final : public Host {
 
   void ScriptMenuChoice(WindowHandle, const std::string& item) override { desktop_.ScriptMenuChoice(item); }
   void ScriptMessageBoxAnswer(int answer) override { desktop_.ScriptMessageBoxAnswer(answer); }
+  void ScriptModalStep(std::function<void()> step) override { desktop_.ScriptModalStep(std::move(step)); }
 
   std::vector<MenuSeen> MenusSeen() override {
     std::vector<MenuSeen> seen;
@@ -73,7 +74,10 @@ class SimHost final : public Host {
   }
   std::vector<BoxSeen> BoxesSeen() override {
     std::vector<BoxSeen> seen;
-    for (const sim::MessageBoxRecord& box : desktop_.message_boxes()) seen.push_back({box.title, box.text});
+    for (const sim::MessageBoxRecord& box : desktop_.message_boxes()) {
+      // The desktop records the title as given; the box shows the default for none.
+      seen.push_back({box.title.empty() ? std::string(kDefaultMessageBoxTitle) : box.title, box.text});
+    }
     return seen;
   }
   std::vector<std::string> MenuCaptions(WindowHandle window, const std::string& menu,

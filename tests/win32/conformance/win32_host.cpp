@@ -238,6 +238,7 @@ class Win32Host final : public Host {
     active_host = nullptr;
     for (const std::string& directory : directories_) RemoveTree(directory);
     EXPECT_TRUE(answers_.empty()) << answers_.size() << " scripted answers were not used";
+    EXPECT_TRUE(modal_steps_.empty()) << modal_steps_.size() << " modal steps were not taken";
   }
 
   void Click(WindowHandle window, const std::string& control) override {
@@ -294,6 +295,8 @@ class Win32Host final : public Host {
     }
     answers_.push_back(answer);
   }
+
+  void ScriptModalStep(std::function<void()> step) override { modal_steps_.push_back(std::move(step)); }
 
   void ScriptMessageBoxAnswer(int answer) override {
     Answer box;
@@ -471,7 +474,30 @@ class Win32Host final : public Host {
       answer_started_ = ::GetTickCount();
     }
     HWND box = menu == nullptr ? OpenMessageBox() : nullptr;
-    if (menu == nullptr && box == nullptr) return;
+    if (menu == nullptr && box == nullptr) {
+      // A modal window with nothing to handle: the user's next step.
+      if (platform_.modal_depth() == 0 || in_modal_step_) {
+        modal_waiting_since_ = 0;
+      } else if (modal_steps_.empty()) {
+        // Nothing left for the user to do: the test fails instead of waiting for ever.
+        if (modal_waiting_since_ == 0) modal_waiting_since_ = ::GetTickCount();
+        if (::GetTickCount() - modal_waiting_since_ > kAnswerLimitMilliseconds) {
+          ADD_FAILURE() << "a modal window is open and the user has nothing left to do";
+          modal_waiting_since_ = 0;
+          const WindowHandle active = reinterpret_cast<WindowHandle>(::GetActiveWindow());
+          if (win32::StateOf(active) != nullptr) platform_.DestroyWindow(active);
+        }
+      }
+      if (!in_modal_step_ && !modal_steps_.empty() && platform_.modal_depth() > 0) {
+        modal_waiting_since_ = 0;
+        std::function<void()> step = std::move(modal_steps_.front());
+        modal_steps_.pop_front();
+        in_modal_step_ = true;
+        step();
+        in_modal_step_ = false;
+      }
+      return;
+    }
     if (box != nullptr && !box_recorded_) answer_started_ = ::GetTickCount();
     const bool late = ::GetTickCount() - answer_started_ > kAnswerLimitMilliseconds;
     if (answers_.empty() || answers_.front().menu != (menu != nullptr) || late) {
@@ -533,6 +559,9 @@ class Win32Host final : public Host {
   UINT_PTR timer_ = 0;
   bool winsock_ = false;
   std::deque<Answer> answers_;
+  std::deque<std::function<void()>> modal_steps_;
+  bool in_modal_step_ = false;
+  DWORD modal_waiting_since_ = 0;
   std::vector<MenuSeen> menus_seen_;
   std::vector<BoxSeen> boxes_seen_;
   bool menu_recorded_ = false;

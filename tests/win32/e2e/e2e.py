@@ -20,6 +20,7 @@ import time
 from pathlib import Path
 
 import phone_cases
+import userdict_cases
 
 BAR_TITLE = "五笔输入法"
 DESKTOP = "e2e"
@@ -733,6 +734,10 @@ CASES = [
     "Backspace with no code reaches the application as a key press",
     "phone input from 主菜单 by the keys: a client on loopback types 中文 and is disconnected, "
     "回车 presses Enter, an ignored word does nothing",
+    "造词窗口 from 主菜单: a word typed with the bar gets its code, Enter twice adds it, "
+    "its code then types it",
+    "拼音造词 from 主菜单: a word typed with the bar gets its Pinyin, Enter twice adds it, "
+    "its spelling then types it",
     "a second copy exits with code 0 and the first keeps running",
     "a close request ends the program with code 0",
     "a program directory with a blank and the voice installer: Yes at the offer at start "
@@ -836,7 +841,9 @@ def main():
             lambda: case_typing_pinyin(s),
             lambda: case_typing_big5(s),
             lambda: case_backspace_without_code(s),
-            lambda: phone_cases.case_phone_input(s, sys.modules[__name__]),
+            lambda: phone_cases.case_phone_input(sys.modules[__name__], s),
+            lambda: userdict_cases.case_wubi_word_window(sys.modules[__name__], s),
+            lambda: userdict_cases.case_pinyin_word_window(sys.modules[__name__], s),
             lambda: case_second_copy(s, first),
             lambda: case_close_request(s, first),
             lambda: case_voice_offer_yes_then_no(s, voice),

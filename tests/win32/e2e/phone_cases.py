@@ -40,7 +40,7 @@ def candidate_caption(s):
     return at[0]["text"] if at else None
 
 
-def case_phone_input(s, e2e):
+def case_phone_input(e2e, s):
     # 主菜单 → 输入法 (third item) → 手机输入 (fifth of its submenu), by the keys.
     start = e2e.open_main_menu(s)
     s.keys("Down", "Down", "Down", "Right", "Down", "Down", "Down", "Down", "Return")

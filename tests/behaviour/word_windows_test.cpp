@@ -1,0 +1,432 @@
+// The two word windows and the user word files on the simulated desktop: the
+// user opens a window from 主菜单, types a word into it with the bar, adds it,
+// and finds it among the candidates.
+#include <string>
+#include <vector>
+
+#include "common/bar_controls.h"
+#include "engine/hotkeys.h"
+#include "tests/behaviour/bar_fixture.h"
+#include "tests/support/gbk.h"
+#include "userdict/user_word_files.h"
+#include "userdict/word_windows.h"
+
+namespace ime::testing {
+namespace {
+
+const std::string kWubiFile = Gbk(u8"五笔造词.CK");
+const std::string kPinyinFile = Gbk(u8"拼音造词.CK");
+const std::string kMarker = "\r\n \r\n ";
+
+class WordWindowTest : public BarTest {
+ protected:
+  void Start(const std::u8string& mode) {
+    desktop.WriteProgramFile(Gbk(u8"设置.ini"),
+                             Gbk(u8"[输入状态]\r\n输入法=" + mode + u8"\r\n[监听状态]\r\n监听=发音\r\n"
+                                 u8"[操作提示]\r\n是否显示=显示\r\n"));
+    copy = &Launch();
+    bar = copy->bar();
+    editor = &desktop.CreateApplication("editor");
+  }
+
+  // Opens the window from 主菜单 ▸ 造词 and lets the user take `steps`, one
+  // each time the window waits; then the user closes it. Returns when it is closed.
+  void Open(const std::u8string& item, const std::vector<std::function<void()>>& steps) {
+    for (const auto& step : steps) desktop.ScriptModalStep(step);
+    desktop.ScriptModalStep([this] { desktop.RequestClose(window()); });
+    desktop.ScriptMenuChoice(Gbk(item));
+    desktop.LeftPress(bar, kProductLabel);
+    desktop.RunUntilIdle();
+    EXPECT_EQ(desktop.unused_modal_steps(), 0u);
+    EXPECT_EQ(desktop.unused_message_box_answers(), 0u);
+  }
+  void OpenWubi(const std::vector<std::function<void()>>& steps) { Open(u8"五笔造词", steps); }
+  void OpenPinyin(const std::vector<std::function<void()>>& steps) { Open(u8"拼音造词", steps); }
+
+  WindowHandle window() {
+    const WindowHandle wubi = copy->platform->FindWindow(kWubiWordWindow);
+    return wubi != 0 ? wubi : copy->platform->FindWindow(kPinyinWordWindow);
+  }
+  std::string Box(const char* box) { return copy->platform->GetCaption(window(), box); }
+  std::string Focus() { return copy->platform->FocusedControl(window()); }
+  // The user writes into a box of the window (as a paste does).
+  void Paste(const char* box, const std::string& text) { copy->platform->SetCaption(window(), box, text); }
+
+  // Keys as the user presses them: letters, digits, " ", "\b" (Backspace), "\n" (Enter).
+  void Keys(std::string_view keys) {
+    for (char c : keys) {
+      if (c >= 'a' && c <= 'z') desktop.PressKey(kVkA + (c - 'a'));
+      else if (c >= '0' && c <= '9') desktop.PressKey(kVk0 + (c - '0'));
+      else if (c == ' ') desktop.PressKey(kVkSpace);
+      else if (c == '\b') desktop.PressKey(kVkBack);
+      else if (c == '\n') desktop.PressKey(kVkReturn);
+      else FAIL() << "no key for " << c;
+      desktop.RunUntilIdle();
+    }
+  }
+  // Each message box the program shows next is answered with OK.
+  void AnswerOk(int boxes = 1) {
+    for (int i = 0; i < boxes; ++i) desktop.ScriptMessageBoxAnswer(kIdOk);
+  }
+  std::vector<std::string> BoxTexts() {
+    std::vector<std::string> texts;
+    for (const sim::MessageBoxRecord& box : desktop.message_boxes()) texts.push_back(box.text);
+    return texts;
+  }
+  std::vector<std::string>& History() { return copy->program->globals.typed_code_history; }
+  std::string Caption(const char* control) { return copy->platform->GetCaption(bar, control); }
+
+  // Types a code in the editor and reads the candidates the bar offers.
+  std::string CandidatesOf(std::string_view code) {
+    desktop.SetForeground(editor->window());
+    Keys(code);
+    std::string candidates = Caption(kCandidateLabel);
+    Keys("\b\b\b\b\b\b\b\b\b\b\b\b");
+    return candidates.substr(0, std::min<std::size_t>(candidates.size(), 40));
+  }
+
+  Copy* copy = nullptr;
+  WindowHandle bar = 0;
+  sim::Application* editor = nullptr;
+};
+
+// --- The user word files ------------------------------------------------------------------
+
+TEST_F(WordWindowTest, TheWubiFileFollowsTheWorkedExampleByteForByte) {
+  Start(u8"五笔");
+  OpenWubi({});
+  EXPECT_EQ(desktop.ReadProgramFile(kWubiFile), kMarker);
+  AnswerOk(2);
+  OpenWubi({[&] {
+              Paste(kWordBox, Gbk(u8"云帆"));  // cut to what the history knows: [∅]
+              Paste(kWordBox, "");
+              History() = {"abcd", "efgh", ""};
+              Paste(kWordBox, Gbk(u8"云帆"));
+              Paste(kCodeBox, "abcd");
+              desktop.Click(window(), kAddWordButton);
+            },
+            [&] {
+              EXPECT_EQ(desktop.ReadProgramFile(kWubiFile), "\r\nabcd " + Gbk(u8"云帆") + kMarker);
+              History() = {"e", "f", "g", ""};
+              Paste(kWordBox, Gbk(u8"读书人"));
+              Paste(kCodeBox, "efgh");
+              desktop.Click(window(), kAddWordButton);
+            }});
+  const std::string expected = "\r\nabcd " + Gbk(u8"云帆") + "\r\nefgh " + Gbk(u8"读书人") + kMarker;
+  EXPECT_EQ(desktop.ReadProgramFile(kWubiFile), expected);  // closing changed nothing
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{Gbk(u8"添加词语“云帆”成功！"), Gbk(u8"添加词语“读书人”成功！")}));
+}
+
+TEST_F(WordWindowTest, ThePinyinFileFollowsTheWorkedExampleByteForByte) {
+  Start(u8"拼音");
+  OpenPinyin({});
+  EXPECT_EQ(desktop.ReadProgramFile(kPinyinFile), "\r\n");
+  const std::string yunfan = "\r\nyunfan " + Gbk(u8"云帆");
+  AnswerOk();
+  OpenPinyin({[&] {
+    Paste(kWordBox, Gbk(u8"云帆"));
+    EXPECT_EQ(Box(kCodeBox), "yunfan");
+    desktop.Click(window(), kAddWordButton);
+  },
+              [&] { EXPECT_EQ(desktop.ReadProgramFile(kPinyinFile), yunfan + "\r\n"); }});
+  EXPECT_EQ(desktop.ReadProgramFile(kPinyinFile), yunfan + "\r\n\r\n");
+  OpenPinyin({});
+  EXPECT_EQ(desktop.ReadProgramFile(kPinyinFile), yunfan + "\r\n\r\n");
+  AnswerOk();
+  // A word that the built-in dictionary lacks: the file exists at this opening.
+  const std::string dushuren = "dushuyun " + Gbk(u8"读书云");
+  OpenPinyin({[&] {
+                Paste(kWordBox, Gbk(u8"读书云"));
+                desktop.Click(window(), kAddWordButton);
+              },
+              [&] { EXPECT_EQ(desktop.ReadProgramFile(kPinyinFile), yunfan + "\r\n\r\n" + dushuren + "\r\n"); }});
+  EXPECT_EQ(desktop.ReadProgramFile(kPinyinFile), yunfan + "\r\n" + dushuren + "\r\n\r\n");
+}
+
+TEST_F(WordWindowTest, ARefreshOfAMissingFileWritesOnlyItsMarkerAndASecondChangesNothing) {
+  Start(u8"英文");
+  Program& program = *copy->program;
+  desktop.RunInProcess(*copy->platform, [&] {
+    RefreshWubiUserDictionary(program);
+    RefreshPinyinUserDictionary(program);
+  });
+  EXPECT_EQ(desktop.ReadProgramFile(kWubiFile), std::string("\x0D\x0A\x20\x0D\x0A\x20"));
+  EXPECT_EQ(desktop.ReadProgramFile(kPinyinFile), std::string("\x0D\x0A"));
+  desktop.RunInProcess(*copy->platform, [&] { RefreshWubiUserDictionary(program); });
+  EXPECT_EQ(desktop.ReadProgramFile(kWubiFile), std::string("\x0D\x0A\x20\x0D\x0A\x20"));
+  // The Wubi refresh loads the Wubi pair whatever the bar shows.
+  const std::string wubi_start = Gbk(u8"\r\na 工 戈");
+  EXPECT_EQ(program.globals.dictionary_text.substr(0, wubi_start.size()), wubi_start);
+}
+
+TEST_F(WordWindowTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
+  Start(u8"五笔");
+  const std::string old = "\r\nabcd " + Gbk(u8"云帆") + kMarker;
+  desktop.WriteProgramFile(kWubiFile, old);
+  AnswerOk();
+  OpenWubi({[&] {
+    Paste(kWordBox, Gbk(u8"云"));  // cut away: no code recorded
+    History() = {"abcd", ""};
+    Paste(kWordBox, Gbk(u8"云"));
+    desktop.FailNextWriteAfter(3);
+    desktop.Click(window(), kAddWordButton);
+  }});
+  EXPECT_EQ(desktop.ReadProgramFile(kWubiFile), old);
+  EXPECT_FALSE(desktop.ProgramFileExists(kWubiFile + ".new"));
+}
+
+TEST_F(WordWindowTest, TheViewCopyIsOpenedAndGoesWithTheNextRefreshAndWithoutAFileTheUserIsTold) {
+  Start(u8"五笔");
+  AnswerOk();
+  OpenWubi({[&] {
+    desktop.Click(window(), kViewButton);
+  }});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{Gbk(u8"您没有创建词库！")});
+  EXPECT_EQ(desktop.message_boxes().back().style, kMbOk | kMbIconInformation);
+  EXPECT_EQ(desktop.message_boxes().back().title, "");
+  EXPECT_TRUE(desktop.opened_documents().empty());
+  const std::string view = Gbk(u8"五笔造词.txt");
+  OpenWubi({[&] { desktop.Click(window(), kViewButton); },
+            [&] { EXPECT_EQ(desktop.ReadProgramFile(view), kMarker); }});
+  ASSERT_EQ(desktop.opened_documents().size(), 1u);
+  EXPECT_EQ(desktop.opened_documents()[0], desktop.ProgramFilePath(view));
+  EXPECT_FALSE(desktop.ProgramFileExists(view));
+}
+
+TEST_F(WordWindowTest, UserWordFilesOfAnyBytesAreRefreshedAndAReadOnlyDirectoryLosesNothing) {
+  Start(u8"五笔");
+  const std::string odd = std::string("\xFF\x80\x00 no line\r", 12) + std::string(3 << 20, 'x');
+  desktop.WriteProgramFile(kWubiFile, odd);
+  OpenWubi({});
+  EXPECT_EQ(desktop.ReadProgramFile(kWubiFile), odd + kMarker);
+  desktop.SetWritesFail(true);
+  AnswerOk();
+  OpenWubi({[&] {
+    History() = {"abcd", ""};
+    Paste(kWordBox, Gbk(u8"云"));
+    desktop.Click(window(), kAddWordButton);
+  }});
+  desktop.SetWritesFail(false);
+  EXPECT_EQ(desktop.ReadProgramFile(kWubiFile), odd + kMarker);
+}
+
+// --- 造词窗口 --------------------------------------------------------------------------------
+
+TEST_F(WordWindowTest, ATypedWubiWordGetsItsCodeIsAddedWithEnterAndIsTypedAtOnce) {
+  Start(u8"五笔");
+  AnswerOk();
+  OpenWubi({[&] {
+              EXPECT_EQ(Focus(), kWordBox);
+              Keys("khk ");
+              EXPECT_EQ(Box(kWordBox), Gbk(u8"中"));
+              EXPECT_EQ(Box(kCodeBox), "khk");
+              Keys("lgyi ");
+              EXPECT_EQ(Box(kWordBox), Gbk(u8"中国"));
+              EXPECT_EQ(Box(kCodeBox), "khlg");
+              Keys("\n");
+              EXPECT_EQ(Focus(), kCodeBox);
+              EXPECT_EQ(copy->platform->GetSelectionStart(window(), kCodeBox), 4);
+              Keys("\n");
+            },
+            [&] {
+              EXPECT_EQ(Box(kWordBox), "");
+              EXPECT_EQ(Box(kCodeBox), "");
+              EXPECT_EQ(Focus(), kWordBox);  // Enter with a code moved it there
+              EXPECT_EQ(History(), std::vector<std::string>{""});
+            }});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{Gbk(u8"添加词语“中国”成功！")});
+  EXPECT_EQ(desktop.ReadProgramFile(kWubiFile), "\r\nkhlg " + Gbk(u8"中国") + kMarker);
+  // khlg has three built-in words; the user's comes after them.
+  EXPECT_EQ(CandidatesOf("khlg"), Gbk(u8"1.中国 2.跨国 3.跑车 4.中国 "));
+}
+
+TEST_F(WordWindowTest, AWordAddedIsOfferedAgainAfterTheProgramEndsAndStartsAgain) {
+  Start(u8"五笔");
+  AnswerOk();
+  OpenWubi({[&] { Keys("khk lgyi \n\n"); }});
+  ASSERT_EQ(desktop.ReadProgramFile(kWubiFile), "\r\nkhlg " + Gbk(u8"中国") + kMarker);
+  desktop.SetForeground(editor->window());
+  desktop.PressKey(kVkEscape);
+  desktop.RunUntilIdle();
+  ASSERT_TRUE(copy->exited());
+
+  copy = &Launch();
+  bar = copy->bar();
+  ASSERT_FALSE(copy->exited());
+  EXPECT_EQ(CandidatesOf("khlg"), Gbk(u8"1.中国 2.跨国 3.跑车 4.中国 "));
+}
+
+TEST_F(WordWindowTest, BackspaceInTheWordBoxTakesTheCodeOfTheCharacterItDeletes) {
+  Start(u8"五笔");
+  OpenWubi({[&] {
+    Keys("ab ");  // 节
+    Keys("khk ");
+    EXPECT_EQ(Box(kCodeBox), "abkh");
+    Keys("\b");
+    EXPECT_EQ(Box(kWordBox), Gbk(u8"节"));
+    EXPECT_EQ(Box(kCodeBox), "ab");
+    EXPECT_EQ(History(), (std::vector<std::string>{"ab", ""}));
+    Keys("\b");
+    EXPECT_EQ(Box(kWordBox), "");
+    EXPECT_EQ(Box(kCodeBox), "");
+    EXPECT_EQ(History(), std::vector<std::string>{""});
+  }});
+}
+
+TEST_F(WordWindowTest, PastedCharactersBeyondTheRecordedCodesAreCutAway) {
+  Start(u8"五笔");
+  OpenWubi({[&] {
+    Paste(kWordBox, Gbk(u8"中国人"));
+    EXPECT_EQ(Box(kWordBox), Gbk(u8"中"));
+    EXPECT_EQ(Box(kCodeBox), "");
+    Paste(kWordBox, "");
+    Keys("abcd");  // no word: nothing typed, the code stays in the bar
+    Keys("\b\b\b\b");
+    History() = {"abcd", ""};
+    Paste(kWordBox, Gbk(u8"节"));
+    Paste(kWordBox, Gbk(u8"节中国"));
+    EXPECT_EQ(Box(kWordBox), Gbk(u8"节中"));
+    EXPECT_EQ(Box(kCodeBox), "ab");
+    Paste(kWordBox, Gbk(u8"节") + "a");  // odd length: the proposal stays
+    EXPECT_EQ(Box(kCodeBox), "ab");
+  }});
+}
+
+TEST_F(WordWindowTest, EmptyBoxesAreToldAndTheFocusGoesToTheBoxToFill) {
+  Start(u8"五笔");
+  AnswerOk(4);
+  OpenWubi({[&] { desktop.Click(window(), kAddWordButton); },
+            [&] {
+              EXPECT_EQ(Focus(), kWordBox);
+              Paste(kCodeBox, "ab");
+              desktop.Click(window(), kAddWordButton);
+            },
+            [&] {
+              EXPECT_EQ(Focus(), kWordBox);
+              copy->platform->SetControlFocus(window(), kCodeBox);
+              History() = {"abcd", ""};
+              Paste(kWordBox, Gbk(u8"节"));
+              Paste(kCodeBox, "");
+              desktop.Click(window(), kAddWordButton);
+            },
+            [&] {
+              EXPECT_EQ(Focus(), kCodeBox);
+              // Enter in an empty code box: no move to the word box, the same message.
+              Keys("\n");
+            },
+            [&] { EXPECT_EQ(Focus(), kCodeBox); }});
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{Gbk(u8"请填写词语和编码！"), Gbk(u8"请填写词语！"),
+                                                  Gbk(u8"请填写编码！"), Gbk(u8"请填写编码！")}));
+  for (const sim::MessageBoxRecord& box : desktop.message_boxes()) {
+    EXPECT_EQ(box.style, kMbOk);
+    EXPECT_EQ(box.title, "");
+  }
+  EXPECT_EQ(desktop.ReadProgramFile(kWubiFile), kMarker);
+}
+
+TEST_F(WordWindowTest, DuplicatesAreFoundOnlyInWhatTheFileHeldAtOpening) {
+  Start(u8"五笔");
+  // No user file at opening: even a word of the built-in dictionary goes in, and twice.
+  AnswerOk(2);
+  auto add = [&](const std::u8string& word, const char* code) {
+    return [this, word, code] {
+      History() = {"abcd", "efgh", "ijkl", ""};
+      Paste(kWordBox, Gbk(word));
+      Paste(kCodeBox, code);
+      desktop.Click(window(), kAddWordButton);
+    };
+  };
+  OpenWubi({add(u8"戒", "aa"), add(u8"戒", "aa")});
+  EXPECT_EQ(desktop.ReadProgramFile(kWubiFile), "\r\naa " + Gbk(u8"戒") + "\r\naa " + Gbk(u8"戒") + kMarker);
+  // With the file: 戒 ends its built-in line and is refused, 式 and 中国 are not,
+  // a word of blanks only is found, 中 国 is reported without its blank and stored with it.
+  AnswerOk(6);
+  OpenWubi({add(u8"戒", "aa"), [&] { EXPECT_EQ(Focus(), kWordBox); }, add(u8"式", "aa"), add(u8"中国", "khlg"),
+            add(u8"  ", "aa"), add(u8"中 国", "khlg"), add(u8"中 国", "khlg")});
+  EXPECT_EQ(BoxTexts().size(), 8u);
+  const std::vector<std::string> texts = BoxTexts();
+  const std::vector<std::string> told(texts.begin() + 2, texts.end());
+  EXPECT_EQ(told, (std::vector<std::string>{Gbk(u8"词语“戒”已有！"), Gbk(u8"添加词语“式”成功！"),
+                                            Gbk(u8"添加词语“中国”成功！"), Gbk(u8"词语“”已有！"),
+                                            Gbk(u8"添加词语“中国”成功！"), Gbk(u8"添加词语“中国”成功！")}));
+  EXPECT_EQ(desktop.ReadProgramFile(kWubiFile), "\r\naa " + Gbk(u8"戒") + "\r\naa " + Gbk(u8"戒") + "\r\naa " +
+                                                    Gbk(u8"式") + "\r\nkhlg " + Gbk(u8"中国") + "\r\nkhlg " +
+                                                    Gbk(u8"中 国") + "\r\nkhlg " + Gbk(u8"中 国") + kMarker);
+}
+
+TEST_F(WordWindowTest, OpeningFromEnglishPutsTheBarIntoWubiWithoutSavingIt) {
+  Start(u8"英文");
+  ASSERT_EQ(desktop.FindHotkey(0, kVkBack), nullptr);
+  OpenWubi({[&] {
+    EXPECT_EQ(Caption(kModeLabel), Gbk(u8"五笔"));
+    EXPECT_EQ(copy->platform->GetTextColour(bar, kModeLabel), 0x00FF00FFu);
+  }});
+  EXPECT_TRUE(copy->platform->IsMenuChecked(bar, kWubiModeItem));
+  EXPECT_FALSE(copy->platform->IsMenuChecked(bar, kPinyinModeItem));
+  EXPECT_FALSE(copy->platform->IsMenuChecked(bar, kEnglishModeItem));
+  EXPECT_NE(desktop.FindHotkey(0, kVkBack), nullptr);
+  EXPECT_EQ(desktop.speech_log().back().text, "Microsoft Simplified Chinese");
+  EXPECT_EQ(copy->platform->GetProfileString(Gbk(u8"输入状态"), Gbk(u8"输入法"), "",
+                                             desktop.ProgramFilePath(Gbk(u8"设置.ini"))),
+            Gbk(u8"英文"));
+}
+
+TEST_F(WordWindowTest, TheTabKeyWalksTheBoxesAndButtons) {
+  Start(u8"五笔");
+  std::vector<std::string> seen;
+  OpenWubi({[&] {
+    for (int i = 0; i < 5; ++i) {
+      seen.push_back(Focus());
+      desktop.PressKey(kVkTab);
+      desktop.RunUntilIdle();
+    }
+  }});
+  EXPECT_EQ(seen, (std::vector<std::string>{kWordBox, kCodeBox, kAddWordButton, kViewButton, kWordBox}));
+}
+
+// --- 拼音造词 --------------------------------------------------------------------------------
+
+TEST_F(WordWindowTest, APinyinWordTypedWithTheBarGetsTheReadingsOfItsCharactersAndIsTypedAtOnce) {
+  Start(u8"英文");
+  AnswerOk();
+  OpenPinyin({[&] {
+                EXPECT_EQ(Caption(kModeLabel), Gbk(u8"拼音"));
+                EXPECT_EQ(Focus(), kWordBox);
+                Keys("zhongguo ");  // the first candidate of the spelling
+                EXPECT_EQ(Box(kWordBox), Gbk(u8"中国"));
+                EXPECT_EQ(Box(kCodeBox), "zhongguo");
+                EXPECT_EQ(copy->program->globals.pinyin_code_history, (std::vector<std::string>{"zhong", "guo"}));
+                Paste(kWordBox, Gbk(u8"中国人"));
+                EXPECT_EQ(Box(kCodeBox), "zhongguoren");
+                Keys("\b");
+                EXPECT_EQ(Box(kCodeBox), "zhongguo");
+                Paste(kWordBox, Gbk(u8"云帆"));
+                Keys("\n\n");
+              },
+              [&] {
+                EXPECT_EQ(Box(kWordBox), "");
+                EXPECT_TRUE(copy->program->globals.pinyin_code_history.empty());
+              }});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{Gbk(u8"添加词语“云帆”成功！")});
+  EXPECT_EQ(desktop.ReadProgramFile(kPinyinFile), "\r\nyunfan " + Gbk(u8"云帆") + "\r\n\r\n");
+  EXPECT_NE(CandidatesOf("yunfan").find(Gbk(u8"云帆")), std::string::npos);
+  EXPECT_EQ(copy->platform->GetProfileString(Gbk(u8"输入状态"), Gbk(u8"输入法"), "",
+                                             desktop.ProgramFilePath(Gbk(u8"设置.ini"))),
+            Gbk(u8"英文"));
+}
+
+TEST_F(WordWindowTest, ThePinyinWindowIsOwnedByTheBarAndRefusesBuiltInWordsWhenTheFileExisted) {
+  Start(u8"拼音");
+  desktop.WriteProgramFile(kPinyinFile, "\r\n");
+  AnswerOk(1);
+  OpenPinyin({[&] {
+    desktop.LeftPress(bar, kProductLabel);  // the bar takes no mouse input meanwhile
+    Paste(kWordBox, Gbk(u8"中国"));
+    desktop.Click(window(), kAddWordButton);
+  }});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{Gbk(u8"词语“中国”已有！")});
+  EXPECT_EQ(desktop.popups().size(), 1u);  // only the one that opened the window
+}
+
+}  // namespace
+}  // namespace ime::testing

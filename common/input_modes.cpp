@@ -51,4 +51,12 @@ void LoadModeDictionary(Program& program, std::string_view mode) {
   program.globals.dictionary_text = std::move(text);
 }
 
+bool SelectNamedVoice(Program& program, std::string_view name) {
+  Voice* voice = program.globals.speech_voice.get();
+  if (voice == nullptr) return false;
+  if (voice->SelectVoice(name)) return true;
+  voice->SelectVoiceOfLanguage(name == kEnglishVoice ? "409" : "804");
+  return false;
+}
+
 }  // namespace ime

@@ -13,6 +13,14 @@ struct Program;
 inline constexpr const char kChineseVoice[] = "Microsoft Simplified Chinese";
 inline constexpr const char kEnglishVoice[] = "Microsoft Sam";
 
+// Selects the named voice (kChineseVoice or kEnglishVoice) for speech_voice.
+// Both exist only on Windows XP with the old speech add-on: when the voice is
+// not installed, an installed voice of its language (SAPI language 804 for the
+// Chinese voice, 409 for the English one) speaks instead, so that Chinese is not
+// read by an English default voice. True only when the named voice itself was
+// selected; false too when there is no voice object.
+bool SelectNamedVoice(Program& program, std::string_view name);
+
 // The user word files of the two Chinese modes.
 inline constexpr const char kWubiUserFile[] = "五笔造词.CK";
 inline constexpr const char kPinyinUserFile[] = "拼音造词.CK";

@@ -86,19 +86,26 @@ std::intptr_t DispatchHotkey(Program& program, WindowHandle, unsigned, std::uint
 }
 
 void RunKey(Program& program, std::string_view key_text) {
-  if (program.handling_key) {
-    program.pending_keys.emplace_back(key_text);
-    return;
-  }
+  program.pending_keys.emplace_back(key_text);
+  if (program.handling_key) return;
   auto handle = program.key_handler ? program.key_handler : HandleKey;
-  program.handling_key = true;
-  handle(program, std::string(key_text));
+  // The one-key-at-a-time flag is cleared on every way out, also when a key's
+  // handler throws: else every later key would wait in the queue for good. The
+  // keys queued behind a failed key stay queued, in order, and run before the
+  // next key that arrives; the exception goes on to where Windows called in,
+  // which reports it.
+  struct KeyHandling {
+    explicit KeyHandling(Program& p) : program(p) { program.handling_key = true; }
+    ~KeyHandling() { program.handling_key = false; }
+    KeyHandling(const KeyHandling&) = delete;
+    KeyHandling& operator=(const KeyHandling&) = delete;
+    Program& program;
+  } handling(program);
   while (!program.pending_keys.empty()) {
     std::string next = std::move(program.pending_keys.front());
     program.pending_keys.pop_front();
     handle(program, next);
   }
-  program.handling_key = false;
 }
 
 }  // namespace ime

@@ -45,6 +45,7 @@ std::intptr_t DispatchHotkey(Program& program, WindowHandle window, unsigned mes
 
 // Hands a key text to the key handler, one key at a time: a key that arrives while
 // another is being handled waits until that one has returned, in order of arrival.
+// A handler's exception passes through, and later keys are handled all the same.
 void RunKey(Program& program, std::string_view key_text);
 
 }  // namespace ime

@@ -2,6 +2,7 @@
 
 #include "common/program_state.h"
 #include "data/assets.h"
+#include "engine/foreground_input.h"
 
 namespace ime {
 namespace {
@@ -12,7 +13,11 @@ void WaitForCapsLockUp(Platform& platform) {
   }
 }
 
-int CapsLockToggleState(Platform& platform) { return platform.GetKeyState(kVkCapital) != 0 ? 1 : 0; }
+// The toggle state lives in the input state of the thread that gets the keys,
+// the foreground application's.
+int CapsLockToggleState(Platform& platform) {
+  return ReadForegroundInput(platform, [&platform] { return platform.GetKeyState(kVkCapital) != 0 ? 1 : 0; });
+}
 
 }  // namespace
 

@@ -21,6 +21,9 @@ class EncodingFacilities {
   // "?" (one byte per character, never a look-alike); so does a character cut off
   // at the end of the text. Reads exactly the bytes of `text`.
   virtual std::string ConvertCodePage(std::string_view text, unsigned from_code_page, unsigned to_code_page) = 0;
+  // The text of one of the four code pages as UTF-16 units (MultiByteToWideChar).
+  // A character beyond U+FFFF is two units. Reads exactly the bytes of `text`.
+  virtual std::u16string DecodeCodePage(std::string_view text, unsigned code_page) = 0;
 };
 
 }  // namespace ime

@@ -41,6 +41,15 @@ class KeyboardFacilities {
   // Posts a message into the queue of the window's thread and returns at once.
   // False when the handle is not a window.
   virtual bool PostMessageA(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) = 0;
+  // Whether the window is a Unicode window (IsWindowUnicode): one that takes its
+  // character messages as UTF-16 units. A character message of PostMessageA
+  // reaches it joined in the system's ANSI code page (a lead byte waits for the
+  // next byte), whatever encoding the bytes were in. False when the handle is
+  // not a window.
+  virtual bool IsWindowUnicode(WindowHandle window) = 0;
+  // PostMessageW: as PostMessageA, with a character message's wparam one UTF-16
+  // unit. An ANSI window gets the unit in the system's ANSI code page.
+  virtual bool PostMessageW(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) = 0;
 
   // --- Key simulation and key state ---------------------------------------------------
   // A key goes down (flags 0) or up (kKeyEventKeyUp) as if the user pressed it;

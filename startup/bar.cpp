@@ -122,11 +122,11 @@ void InitializeMainBar(Program& program) {
     if (row != kBackspaceRow) {
       RegisterHotkeyRow(program, row);
     } else if (english) {
-      if (globals.speech_voice) globals.speech_voice->SelectVoice(kEnglishVoice);
+      SelectNamedVoice(program, kEnglishVoice);
     } else {
-      const bool selected = globals.speech_voice && globals.speech_voice->SelectVoice(kChineseVoice);
+      const bool selected = SelectNamedVoice(program, kChineseVoice);
       if (!selected && VoiceInstallerExists(program) && RunVoicePackagePrompt(program) && globals.speech_voice) {
-        globals.speech_voice->SelectVoice(kChineseVoice);
+        SelectNamedVoice(program, kChineseVoice);
       }
       RegisterHotkeyRow(program, row);
     }

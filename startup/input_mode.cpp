@@ -33,7 +33,7 @@ void SwitchInputMode(Program& program, std::string_view target) {
   }
   platform.SetTextColour(program.bar, kModeLabel, ModeColour(target));
   platform.SetCaption(program.bar, kModeLabel, target);
-  if (program.globals.speech_voice) program.globals.speech_voice->SelectVoice(ModeVoice(target));
+  SelectNamedVoice(program, ModeVoice(target));
   WriteSetting(program, kInputModeSection, kInputModeKey, target);
   LoadModeDictionary(program, target);
   TickModeItem(program, target);

@@ -48,7 +48,7 @@ void PutBarIntoMode(Program& program, std::string_view mode) {
   if (current == mode) return;
   if (current == kEnglishMode) {
     RegisterHotkeyRow(program, kBackspaceRow);
-    if (program.globals.speech_voice) program.globals.speech_voice->SelectVoice(kChineseVoice);
+    SelectNamedVoice(program, kChineseVoice);
   }
   platform.SetTextColour(program.bar, kModeLabel, ModeColour(mode));
   platform.SetCaption(program.bar, kModeLabel, mode);

@@ -102,6 +102,46 @@ std::string Encode(std::string_view wide, unsigned code_page) {
 
 }  // namespace
 
+std::u16string DecodeToUtf16(std::string_view text, unsigned code_page) {
+  const std::string wide = Decode(text, code_page);
+  std::u16string units;
+  for (std::size_t i = 0; i + 4 <= wide.size(); i += 4) {
+    char32_t c = 0;
+    for (int k = 3; k >= 0; --k) c = (c << 8) | static_cast<unsigned char>(wide[i + k]);
+    if (c > 0xFFFF) {
+      c -= 0x10000;
+      units += static_cast<char16_t>(0xD800 + (c >> 10));
+      units += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      units += static_cast<char16_t>(c);
+    }
+  }
+  return units;
+}
+
+std::string EncodeUtf16(std::u16string_view units, unsigned code_page) {
+  std::string wide;
+  auto put = [&wide](char32_t c) {
+    for (int k = 0; k < 4; ++k) wide += static_cast<char>((c >> (8 * k)) & 0xFF);
+  };
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = units[i];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      put(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      put(unit >= 0xD800 && unit <= 0xDFFF ? U'?' : static_cast<char32_t>(unit));  // a lone surrogate
+    }
+  }
+  return Encode(wide, code_page);
+}
+
+std::u16string SimPlatform::DecodeCodePage(std::string_view text, unsigned code_page) {
+  CheckRunning();
+  return DecodeToUtf16(text, code_page);
+}
+
 std::string SimPlatform::ConvertCodePage(std::string_view text, unsigned from_code_page, unsigned to_code_page) {
   CheckRunning();
   return Encode(Decode(text, from_code_page), to_code_page);

@@ -271,11 +271,16 @@ std::vector<unsigned> Application::key_downs() const {
 
 void Application::ClearLog() {
   typed_.clear();
+  unicode_typed_.clear();
   log_.clear();
 }
 
 void Application::Record(AppInput input) {
-  if (input.kind == AppInput::Kind::Char) typed_ += static_cast<char>(input.value);
+  if (input.kind == AppInput::Kind::Char && unicode_) {
+    unicode_typed_ += static_cast<char16_t>(input.value);
+  } else if (input.kind == AppInput::Kind::Char) {
+    typed_ += static_cast<char>(input.value);
+  }
   log_.push_back(input);
 }
 

@@ -180,6 +180,12 @@ class Desktop {
   WindowHandle foreground() const { return windows_.foreground(); }
   void SetForeground(WindowHandle window);  // the user activates the window
   Application& CreateApplication(std::string name) { return windows_.AddApplication(std::move(name)); }
+  // Another application whose window is a Unicode window (as most are today).
+  Application& CreateUnicodeApplication(std::string name) {
+    Application& application = windows_.AddApplication(std::move(name));
+    application.SetUnicode();
+    return application;
+  }
 
   // --- Kernel objects --------------------------------------------------------------------
   bool NamedEventExists(std::string_view name) const { return kernel_.Exists(name); }
@@ -189,6 +195,9 @@ class Desktop {
   int screen_width() const { return screen_width_; }
   int screen_height() const { return screen_height_; }
   void SetInstalledVoices(std::vector<std::string> names) { speech_.SetInstalledVoices(std::move(names)); }
+  void SetVoiceLanguage(std::string name, std::string languages) {
+    speech_.SetVoiceLanguage(std::move(name), std::move(languages));
+  }
   const std::vector<std::string>& installed_voices() const { return speech_.installed_voices(); }
   void SetSpeechEngineAvailable(bool available) { speech_.SetEngineAvailable(available); }
 
@@ -247,7 +256,7 @@ class Desktop {
   bool ControlOfHandle(WindowHandle handle, WindowHandle& window, std::string& control) const;
   bool AttachInputs(ThreadId a, ThreadId b, bool attach);
   void PostWindowMessage(WindowHandle window, std::string control, unsigned message, std::uintptr_t wparam,
-                         std::intptr_t lparam);
+                         std::intptr_t lparam, bool wide = false);
 
  private:
   struct Message {
@@ -261,6 +270,7 @@ class Desktop {
     std::intptr_t lparam = 0;
     int dx = 0, dy = 0;  // DragMove: the distance; UserMove: the new left and top
     bool set_mouse = false;  // move the mouse onto the control first
+    bool wide = false;       // WindowMessage: posted with PostMessageW
   };
 
   // Core (desktop.cpp).
@@ -283,6 +293,8 @@ class Desktop {
   void PostHotkey(const Hotkey& hotkey);
   void SendToFocus(unsigned message, unsigned value);
   void DeliverKeyMessage(Window& window, const Message& message);
+  // Typing (typing.cpp): a key or character message reaches a Unicode window.
+  void DeliverToUnicodeWindow(Application& application, const Message& message);
   // Tab in a dialog: the focus goes to the next visible edit box, button or slider.
   void MoveFocusOn(Window& window);
 

@@ -15,6 +15,11 @@ bool TryConvertText(std::string_view text, const char* from, const char* to, std
 // Lenient: every byte that does not convert becomes "?".
 std::string ConvertText(std::string_view text, const char* from, const char* to);
 
+// Between a Windows code page (936, 950, 932, 65001) and UTF-16 units, as
+// MultiByteToWideChar and WideCharToMultiByte (no best fit) give it.
+std::u16string DecodeToUtf16(std::string_view text, unsigned code_page);
+std::string EncodeUtf16(std::u16string_view units, unsigned code_page);
+
 std::string GbkToUtf8(std::string_view gbk);
 std::string Utf8ToGbk(std::string_view utf8);
 

@@ -198,6 +198,10 @@ void Desktop::SendToFocus(unsigned message_number, unsigned value) {
 }
 
 void Desktop::DeliverKeyMessage(Window& window, const Message& message) {
+  if (window.application != nullptr && window.application->unicode()) {
+    DeliverToUnicodeWindow(*window.application, message);
+    return;
+  }
   if (window.application != nullptr) {
     AppInput::Kind kind = message.message == kWmKeyDown ? AppInput::Kind::KeyDown
                           : message.message == kWmKeyUp ? AppInput::Kind::KeyUp

@@ -92,6 +92,13 @@ class Application {
   const std::string& name() const { return name_; }
   WindowHandle window() const { return window_; }
   const std::string& typed() const { return typed_; }  // every WM_CHAR byte, in order
+  // A Unicode window (IsWindowUnicode) records characters as UTF-16 units, in
+  // unicode_typed() and in its log; typed() stays empty. An ANSI window is the default.
+  bool unicode() const { return unicode_; }
+  void SetUnicode() { unicode_ = true; }
+  const std::u16string& unicode_typed() const { return unicode_typed_; }
+  // A Unicode window: the lead byte of a PostMessageA character waiting for the next byte.
+  std::string& held_lead_byte() { return held_lead_byte_; }
   std::vector<unsigned> key_downs() const;             // virtual keys of WM_KEYDOWN, in order
   const std::vector<AppInput>& log() const { return log_; }
   void ClearLog();
@@ -102,6 +109,9 @@ class Application {
   WindowHandle window_;
   std::string typed_;
   std::vector<AppInput> log_;
+  bool unicode_ = false;
+  std::u16string unicode_typed_;
+  std::string held_lead_byte_;
 };
 
 // Every window of the desktop (a destroyed one stays known), the other
@@ -217,12 +227,12 @@ class Tray {
 // ---------------------------------------------------------------------------
 // Speech: the installed voices and the log of every request.
 
-enum class SpeechAction { SelectVoice, SetRate, SetVolume, Speak };
+enum class SpeechAction { SelectVoice, SetRate, SetVolume, Speak, SelectVoiceOfLanguage };
 
 struct SpeechRecord {
   int voice = 0;  // which voice object (numbered from 1 in creation order)
   SpeechAction action = SpeechAction::Speak;
-  std::string text;      // SelectVoice: the name asked for; Speak: the text
+  std::string text;      // SelectVoice: the name asked for; Speak: the text; SelectVoiceOfLanguage: the language
   int value = 0;         // SetRate, SetVolume: the value asked for
   bool accepted = true;  // false: unknown voice or value out of range; nothing changed
   // The voice object's state after the call.
@@ -239,6 +249,11 @@ class SpeechModel {
   // The installed voice of this name (SAPI compares token names without
   // regard to ASCII case); "" when none.
   std::string FindVoice(std::string_view name) const;
+  // A voice's SAPI "Language" attribute: hexadecimal language ids separated by
+  // ";" ("804", "409;9"). The two voices installed at first have 804 and 409.
+  void SetVoiceLanguage(std::string name, std::string languages) { languages_[std::move(name)] = std::move(languages); }
+  // The first installed voice whose attribute lists the language; "" when none.
+  std::string FindVoiceOfLanguage(std::string_view language) const;
   void SetEngineAvailable(bool available) { engine_ = available; }
   bool engine_available() const { return engine_; }
   int NewVoiceNumber() { return ++voices_created_; }
@@ -247,6 +262,7 @@ class SpeechModel {
 
  private:
   std::vector<std::string> voices_{"Microsoft Simplified Chinese", "Microsoft Sam"};
+  std::map<std::string, std::string> languages_{{"Microsoft Simplified Chinese", "804"}, {"Microsoft Sam", "409"}};
   bool engine_ = true;
   int voices_created_ = 0;
   std::vector<SpeechRecord> log_;

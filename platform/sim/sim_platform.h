@@ -70,6 +70,8 @@ class SimPlatform : public Platform {
   bool AttachThreadInput(ThreadId attach, ThreadId attach_to, bool attach_flag) override;
   WindowHandle GetFocus() override;
   bool PostMessageA(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) override;
+  bool IsWindowUnicode(WindowHandle window) override;
+  bool PostMessageW(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) override;
   void keybd_event(unsigned char virtual_key, unsigned char scan_code, std::uint32_t flags,
                    std::uintptr_t extra_info) override;
   int GetAsyncKeyState(unsigned virtual_key) override;
@@ -112,6 +114,7 @@ class SimPlatform : public Platform {
   std::unique_ptr<Voice> CreateVoice() override;
   bool PlayWaveClip(std::string_view riff_wave) override;
   std::string ConvertCodePage(std::string_view text, unsigned from_code_page, unsigned to_code_page) override;
+  std::u16string DecodeCodePage(std::string_view text, unsigned code_page) override;
 
   void SetServerPort(WindowHandle window, std::string_view server, int port) override;
   bool StartServer(WindowHandle window, std::string_view server, PeerAdmission admit) override;

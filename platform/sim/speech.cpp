@@ -3,6 +3,7 @@
 // default voice. A voice is found by its token name without regard to ASCII
 // case, as SAPI's token attributes are matched. Rate and volume keep SAPI's
 // ranges (-10..10, 0..100): a value outside them is refused and changes nothing.
+#include <algorithm>
 #include <cctype>
 
 #include "platform/sim/desktop.h"
@@ -37,6 +38,36 @@ std::string SpeechModel::FindVoice(std::string_view name) const {
   return "";
 }
 
+std::string SpeechModel::FindVoiceOfLanguage(std::string_view language) const {
+  auto id = [](std::string_view text, unsigned long& value) {
+    if (text.empty() || text.size() > 8) return false;
+    value = 0;
+    for (char c : text) {
+      const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                        : std::isxdigit(static_cast<unsigned char>(c)) ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                                                                        : -1;
+      if (digit < 0) return false;
+      value = value * 16 + static_cast<unsigned long>(digit);
+    }
+    return true;
+  };
+  unsigned long wanted = 0;
+  if (!id(language, wanted)) return "";
+  for (const std::string& voice : voices_) {
+    auto found = languages_.find(voice);
+    if (found == languages_.end()) continue;
+    std::string_view list = found->second;
+    while (true) {
+      const std::size_t end = std::min(list.find(';'), list.size());
+      unsigned long value = 0;
+      if (id(list.substr(0, end), value) && value == wanted) return voice;
+      if (end == list.size()) break;
+      list.remove_prefix(end + 1);
+    }
+  }
+  return "";
+}
+
 class SimVoice final : public Voice {
  public:
   SimVoice(SpeechModel& speech, int number) : speech_(speech), number_(number) {
@@ -48,6 +79,14 @@ class SimVoice final : public Voice {
     bool found = !installed.empty();
     if (found) name_ = installed;
     Record(SpeechAction::SelectVoice, std::string(name), 0, found);
+    return found;
+  }
+
+  bool SelectVoiceOfLanguage(std::string_view language) override {
+    std::string installed = speech_.FindVoiceOfLanguage(language);
+    bool found = !installed.empty();
+    if (found) name_ = installed;
+    Record(SpeechAction::SelectVoiceOfLanguage, std::string(language), 0, found);
     return found;
   }
 

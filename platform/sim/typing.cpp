@@ -3,6 +3,7 @@
 // simulated keys and the key state reads.
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/sim/desktop.h"
 #include "platform/sim/encoding.h"
@@ -19,6 +20,20 @@ constexpr int kHeldKeyReadLimit = 10000;
 std::pair<ThreadId, ThreadId> ThreadPair(ThreadId a, ThreadId b) { return a < b ? std::pair{a, b} : std::pair{b, a}; }
 
 bool IsKeyMessage(unsigned message) { return message == kWmKeyDown || message == kWmKeyUp || message == kWmChar; }
+
+// The window and control ("" the window itself) that a posted message reaches;
+// a window that is gone throws, and so does a message that is not a key or a
+// character for another application's window or a control.
+std::pair<WindowHandle, std::string> PostTarget(const Desktop& desktop, WindowHandle window, unsigned message) {
+  WindowHandle target_window = window;
+  std::string control;
+  desktop.ControlOfHandle(window, target_window, control);
+  const Window& target = desktop.windows().Live(target_window);
+  if ((target.application != nullptr || !control.empty()) && !IsKeyMessage(message)) {
+    throw std::logic_error("a control takes only key and character messages here: " + std::to_string(message));
+  }
+  return {target_window, std::move(control)};
+}
 
 }  // namespace
 
@@ -95,7 +110,7 @@ bool Desktop::ControlOfHandle(WindowHandle handle, WindowHandle& window, std::st
 }
 
 void Desktop::PostWindowMessage(WindowHandle window, std::string control, unsigned message, std::uintptr_t wparam,
-                                std::intptr_t lparam) {
+                                std::intptr_t lparam, bool wide) {
   Message posted;
   posted.kind = Message::Kind::WindowMessage;
   posted.window = window;
@@ -103,7 +118,34 @@ void Desktop::PostWindowMessage(WindowHandle window, std::string control, unsign
   posted.message = message;
   posted.wparam = wparam;
   posted.lparam = lparam;
+  posted.wide = wide;
   Post(std::move(posted));
+}
+
+// A Unicode window takes a character of PostMessageW as it is. A character of
+// PostMessageA is joined in the system's ANSI code page, 936 here as under Wine
+// with the Chinese locale: a lead byte waits for the next message's byte, and
+// the pair is read as GBK whatever encoding it was sent in.
+void Desktop::DeliverToUnicodeWindow(Application& application, const Message& message) {
+  const AppInput::Kind kind = message.message == kWmKeyDown ? AppInput::Kind::KeyDown
+                              : message.message == kWmKeyUp ? AppInput::Kind::KeyUp
+                                                            : AppInput::Kind::Char;
+  if (kind != AppInput::Kind::Char || message.wide) {
+    application.Record(AppInput{kind, static_cast<unsigned>(message.wparam), message.lparam});
+    return;
+  }
+  const char byte = static_cast<char>(message.wparam & 0xFF);
+  std::string& held = application.held_lead_byte();
+  std::string bytes;
+  if (!held.empty()) {
+    bytes = std::exchange(held, {}) + byte;
+  } else if (IsGbkLeadByte(static_cast<unsigned char>(byte))) {
+    held = byte;
+    return;
+  } else {
+    bytes = byte;
+  }
+  for (char16_t unit : DecodeToUtf16(bytes, kCodePageGbk)) application.Record(AppInput{kind, unit, message.lparam});
 }
 
 // The focus lives in the input state of the foreground window's thread: a thread
@@ -122,14 +164,34 @@ WindowHandle SimPlatform::GetFocus() {
 
 bool SimPlatform::PostMessageA(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
   CheckRunning();
+  auto [target_window, control] = PostTarget(desktop_, window, message);
+  desktop_.PostWindowMessage(target_window, std::move(control), message, wparam, lparam);
+  return true;
+}
+
+bool SimPlatform::IsWindowUnicode(WindowHandle window) {
+  CheckRunning();
   WindowHandle target_window = window;
   std::string control;
   desktop_.ControlOfHandle(window, target_window, control);
-  const Window& target = desktop_.windows().Live(target_window);  // a window that is gone throws
-  if ((target.application != nullptr || !control.empty()) && !IsKeyMessage(message)) {
-    throw std::logic_error("a control takes only key and character messages here: " + std::to_string(message));
+  if (!desktop_.IsWindow(target_window)) return false;
+  const Application* application = desktop_.window(target_window).application;
+  return application != nullptr && application->unicode();
+}
+
+// The program's own windows are ANSI windows (made with the A functions): a
+// character reaches them in the system's ANSI code page, 936, one message per byte.
+bool SimPlatform::PostMessageW(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
+  CheckRunning();
+  auto [target_window, control] = PostTarget(desktop_, window, message);
+  if (message == kWmChar && !IsWindowUnicode(target_window)) {
+    const std::u16string unit(1, static_cast<char16_t>(wparam));
+    for (char byte : EncodeUtf16(unit, kCodePageGbk)) {
+      desktop_.PostWindowMessage(target_window, control, message, static_cast<unsigned char>(byte), lparam);
+    }
+    return true;
   }
-  desktop_.PostWindowMessage(target_window, std::move(control), message, wparam, lparam);
+  desktop_.PostWindowMessage(target_window, std::move(control), message, wparam, lparam, true);
   return true;
 }
 

@@ -32,4 +32,9 @@ std::string Win32Platform::ConvertCodePage(std::string_view text, unsigned from_
   return CodePageText(WideText(text, from_code_page), to_code_page);
 }
 
+std::u16string Win32Platform::DecodeCodePage(std::string_view text, unsigned code_page) {
+  const std::wstring wide = WideText(text, code_page);
+  return std::u16string(wide.begin(), wide.end());
+}
+
 }  // namespace ime::win32

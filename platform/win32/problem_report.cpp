@@ -7,8 +7,11 @@
 namespace ime::win32 {
 namespace {
 
-// The reports of the process. The backend runs on one thread; the list only
-// grows between two reads by the tests.
+// The reports of the process. The backend runs on one thread. A failure that
+// repeats at every key would grow the list without end while nothing reads it:
+// it keeps the latest reports only (each one is on the debugger output anyway).
+constexpr std::size_t kReportsKept = 100;
+
 std::vector<std::string>& Reported() {
   static std::vector<std::string> reported;
   return reported;
@@ -21,7 +24,9 @@ void ReportProblem(std::string_view text) {
   line += text;
   line += '\n';
   ::OutputDebugStringA(line.c_str());
-  Reported().emplace_back(text);
+  std::vector<std::string>& reported = Reported();
+  if (reported.size() >= kReportsKept) reported.erase(reported.begin(), reported.end() - (kReportsKept - 1));
+  reported.emplace_back(text);
 }
 
 void ReportFailedCall(std::string_view where, std::string_view call) {

@@ -15,7 +15,8 @@ void ReportProblem(std::string_view text);
 // Reports a failed call of the system, with the thread's last error code:
 // "<where>: <call> failed (error N)". Call it right after the failure.
 void ReportFailedCall(std::string_view where, std::string_view call);
-// The texts reported since the last call, oldest first; the list is emptied.
+// The texts reported since the last call, oldest first, at most the latest 100;
+// the list is emptied.
 std::vector<std::string> TakeReportedProblems();
 
 // Runs `body` at an entry from Windows into the program (a window procedure, a

@@ -23,6 +23,8 @@ class SapiVoice final : public Voice {
   // Finds the installed voice whose "Name" attribute is `name` and makes it the
   // voice's own; true when both succeed.
   bool SelectVoice(std::string_view name) override;
+  // The first installed voice whose "Language" attribute lists the language.
+  bool SelectVoiceOfLanguage(std::string_view language) override;
   void SetRate(int rate) override;
   void SetVolume(int volume) override;
   void Speak(std::string_view gbk_text) override;  // asynchronous

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace ime::win32 {
 namespace {
@@ -35,6 +36,18 @@ NOTIFYICONDATAA FullTrayIconData(HWND window, HICON icon, std::string_view tip) 
 using ChangeWindowMessageFilterFunction = BOOL(WINAPI*)(UINT message, DWORD flag);
 constexpr DWORD kMessageFilterAdd = 1;  // MSGFLT_ADD
 
+// The program runs elevated: a message of Explorer, which runs at medium
+// integrity, reaches it only when the process's message filter lets it through.
+void AllowMessageFromExplorer(UINT message, const char* where, const char* what) {
+  HMODULE user32 = ::GetModuleHandleA("user32.dll");
+  if (user32 == nullptr) return;
+  const auto change_filter = reinterpret_cast<ChangeWindowMessageFilterFunction>(
+      reinterpret_cast<void*>(::GetProcAddress(user32, "ChangeWindowMessageFilter")));
+  if (change_filter != nullptr && !change_filter(message, kMessageFilterAdd)) {
+    ReportFailedCall(where, std::string("ChangeWindowMessageFilter(") + what + ")");
+  }
+}
+
 }  // namespace
 
 UINT TaskbarCreatedMessage() {
@@ -43,15 +56,7 @@ UINT TaskbarCreatedMessage() {
     ReportFailedCall("CreateDesignedWindow", "RegisterWindowMessageA(\"TaskbarCreated\")");
     return 0;
   }
-  // An elevated process receives the message of a non-elevated Explorer only
-  // when its filter lets it through.
-  if (HMODULE user32 = ::GetModuleHandleA("user32.dll"); user32 != nullptr) {
-    const auto change_filter = reinterpret_cast<ChangeWindowMessageFilterFunction>(
-        reinterpret_cast<void*>(::GetProcAddress(user32, "ChangeWindowMessageFilter")));
-    if (change_filter != nullptr && !change_filter(message, kMessageFilterAdd)) {
-      ReportFailedCall("CreateDesignedWindow", "ChangeWindowMessageFilter(TaskbarCreated)");
-    }
-  }
+  AllowMessageFromExplorer(message, "CreateDesignedWindow", "TaskbarCreated");
   return message;
 }
 
@@ -59,6 +64,8 @@ void ShowTrayIcon(WindowState& state, std::string_view ico_file, std::string_vie
   OwnedIcon icon(IconFromIcoFile(ico_file, ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)));
   if (!icon) ReportProblem("SetTrayIcon: the icon file is no ICO file");
   NOTIFYICONDATAA data = FullTrayIconData(state.hwnd, icon.get(), tip);
+  // The icon's mouse actions come from Explorer as the callback message.
+  if (!state.tray_added) AllowMessageFromExplorer(kTrayMessage, "SetTrayIcon", "tray callback message");
   BOOL shown = FALSE;
   if (state.tray_added) shown = ::Shell_NotifyIconA(NIM_MODIFY, &data);
   if (!shown) shown = ::Shell_NotifyIconA(NIM_ADD, &data);

@@ -29,6 +29,12 @@ bool Win32Platform::PostMessageA(WindowHandle window, unsigned message, std::uin
   return ::PostMessageA(Native(window), message, static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam)) != FALSE;
 }
 
+bool Win32Platform::IsWindowUnicode(WindowHandle window) { return ::IsWindowUnicode(Native(window)) != FALSE; }
+
+bool Win32Platform::PostMessageW(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
+  return ::PostMessageW(Native(window), message, static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam)) != FALSE;
+}
+
 void Win32Platform::keybd_event(unsigned char virtual_key, unsigned char scan_code, std::uint32_t flags,
                                 std::uintptr_t extra_info) {
   ::keybd_event(virtual_key, scan_code, flags, static_cast<ULONG_PTR>(extra_info));

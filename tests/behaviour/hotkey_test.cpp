@@ -1,5 +1,7 @@
 // The sixty system hotkeys: what each key hands the key handler, ids, release and
 // registration again, and one key at a time.
+#include <stdexcept>
+
 #include "engine/hotkeys.h"
 #include "tests/behaviour/bar_fixture.h"
 #include "tests/support/gbk.h"
@@ -141,6 +143,33 @@ TEST_F(BarTest, AKeyArrivingWhileAKeyIsHandledWaitsForIt) {
   desktop.RunUntilIdle();
   EXPECT_EQ(trace, (std::vector<std::string>{"begin a", "end a", "begin b", "end b", "begin c",
                                              "end c"}));
+}
+
+// A key whose handling throws (the exception goes on to where Windows called in,
+// which reports it) does not end typing: the keys that arrived while it was
+// handled and every later key still reach the handler, in order.
+TEST_F(BarTest, AKeyWhoseHandlerThrowsDoesNotStopTheKeysAfterIt) {
+  Copy& copy = Launch();
+  std::vector<std::string> handled;
+  copy.program->key_handler = [&](Program& program, const std::string& key) {
+    handled.push_back(key);
+    if (key == "a") {
+      desktop.PressKey('B');
+      program.platform.ProcessPendingMessages();
+      throw std::runtime_error("the handler failed");
+    }
+    if (key == "d") throw std::runtime_error("the handler failed again");
+  };
+  desktop.PressKey('A');
+  EXPECT_THROW(desktop.RunUntilIdle(), std::runtime_error);
+  EXPECT_FALSE(copy.program->handling_key);
+  desktop.PressKey('C');
+  desktop.PressKey('D');
+  EXPECT_THROW(desktop.RunUntilIdle(), std::runtime_error);
+  desktop.PressKey('E');
+  desktop.RunUntilIdle();
+  EXPECT_EQ(handled, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  EXPECT_TRUE(copy.program->pending_keys.empty());
 }
 
 }  // namespace

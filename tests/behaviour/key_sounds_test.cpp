@@ -123,5 +123,37 @@ TEST_F(KeySounds, CapsLockHeldWithNoReleaseToComeFailsInsteadOfWaitingForever) {
   EXPECT_THROW(CapsLock(), std::logic_error);
 }
 
+// Records, at each read of a key's toggle state, whether the program's thread
+// then shares the input state of the foreground application's thread.
+class ToggleReadsSeen final : public sim::SimPlatform {
+ public:
+  using SimPlatform::SimPlatform;
+  int GetKeyState(unsigned virtual_key) override {
+    const ThreadId foreground = desktop().ThreadOf(desktop().foreground());
+    attached_at_reads.push_back(desktop().InputAttached(GetCurrentThreadId(), foreground));
+    return SimPlatform::GetKeyState(virtual_key);
+  }
+  std::vector<bool> attached_at_reads;
+};
+
+// The toggle state belongs to the input state of the application the keys go
+// to: the first read shares it for the read's duration only.
+TEST_F(BarTest, TheFirstCapsLockReadSharesTheForegroundApplicationsInputForTheReadOnly) {
+  ToggleReadsSeen& platform = desktop.NewProcessAs<ToggleReadsSeen>();
+  Program program(platform);
+  ASSERT_TRUE(desktop.RunInProcess(platform, [&] { LaunchProgram(program); }));
+  sim::Application& app = desktop.CreateApplication("记事本");
+  desktop.SetCapsLock(true);
+  platform.attached_at_reads.clear();
+  std::vector<int> results;
+  ASSERT_TRUE(desktop.RunInProcess(platform, [&] {
+    results.push_back(IsCapsLockOn(program));
+    results.push_back(IsCapsLockOn(program));
+  }));
+  EXPECT_EQ(results, (std::vector<int>{1, 1}));
+  EXPECT_EQ(platform.attached_at_reads, std::vector<bool>{true});
+  EXPECT_FALSE(desktop.InputAttached(sim::Desktop::ProcessThread(platform.id()), desktop.ThreadOf(app.window())));
+}
+
 }  // namespace
 }  // namespace ime::testing

@@ -89,7 +89,7 @@ TEST_F(TextDelivery, EachByteIsOneCharacterMessageWithLparamOneInOrder) {
   EXPECT_EQ(app_.log(), (std::vector<sim::AppInput>{{Kind::Char, 0xD6, 1}, {Kind::Char, 0xD0, 1}, {Kind::Char, 'a', 1}}));
 }
 
-TEST_F(TextDelivery, TextGoesToWhicheverApplicationIsInFrontAndTheAttachmentsStay) {
+TEST_F(TextDelivery, TextGoesToWhicheverApplicationIsInFrontAndNoInputStaysAttached) {
   sim::Application& other = desktop.CreateApplication("写字板");
   Send("1");
   desktop.SetForeground(app_.window());
@@ -97,14 +97,56 @@ TEST_F(TextDelivery, TextGoesToWhicheverApplicationIsInFrontAndTheAttachmentsSta
   EXPECT_EQ(other.typed(), "1");
   EXPECT_EQ(app_.typed(), "2");
   const ThreadId own = sim::Desktop::ProcessThread(copy_.platform->id());
-  EXPECT_TRUE(desktop.InputAttached(own, desktop.ThreadOf(app_.window())));
-  EXPECT_TRUE(desktop.InputAttached(own, desktop.ThreadOf(other.window())));
+  EXPECT_FALSE(desktop.InputAttached(own, desktop.ThreadOf(app_.window())));
+  EXPECT_FALSE(desktop.InputAttached(own, desktop.ThreadOf(other.window())));
 }
 
-TEST_F(TextDelivery, EmptyTextSendsNothingButStillAttaches) {
+TEST_F(TextDelivery, EmptyTextSendsNothingAndLeavesNoAttachment) {
   Send("");
   EXPECT_TRUE(app_.log().empty());
-  EXPECT_TRUE(desktop.InputAttached(sim::Desktop::ProcessThread(copy_.platform->id()), desktop.ThreadOf(app_.window())));
+  EXPECT_FALSE(desktop.InputAttached(sim::Desktop::ProcessThread(copy_.platform->id()), desktop.ThreadOf(app_.window())));
+}
+
+// A Unicode window (most applications today) would join the bytes in the
+// system's code page whatever encoding they are in: it gets the characters of
+// the ticked encoding, one WM_CHAR per UTF-16 unit, while an ANSI window beside
+// it still gets the bytes.
+TEST_F(TextDelivery, AUnicodeWindowGetsTheCharactersOfTheTickedEncodingAndAnAnsiWindowTheBytes) {
+  sim::Application& notepad = desktop.CreateUnicodeApplication("Notepad");
+  struct Case {
+    const char* item;
+    std::string text;
+    std::u16string characters;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {kStandardOutputItem, "\xD6\xD0", u"中", "\xD6\xD0"},
+      {kStandardOutputItem, "\xB9\xA4", u"工", "\xB9\xA4"},
+      {kTraditionalOutputItem, "\xB9\xFA", u"國", "\x87\xF8"},
+      {kBig5OutputItem, "\xB9\xA4", u"工", "\xA4\x75"},
+      {kShiftJisOutputItem, "\xB9\xA4", u"工", "\x8D\x48"},
+      {kBig5OutputItem, "\xA3\xBD", u"＝", "\xA1\xD7"},
+      {kShiftJisOutputItem, "\xD6\xD0" "a1", u"中a1", "\x92\x86" "a1"},
+      {kBig5OutputItem, "\xD5\xE2", u"?", "?"},  // 这: no BIG5 form
+      {kStandardOutputItem, "a\xD6", u"a", "a\xD6"},  // a lead byte alone at the end
+      {kStandardOutputItem, "", u"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.item << " " << sim::Readable(c.text));
+    Choose(c.item);
+    desktop.SetForeground(notepad.window());
+    notepad.ClearLog();
+    Send(c.text);
+    EXPECT_EQ(notepad.unicode_typed(), c.characters);
+    std::vector<sim::AppInput> messages;
+    for (char16_t unit : c.characters) messages.push_back({Kind::Char, unit, 1});
+    EXPECT_EQ(notepad.log(), messages);
+
+    desktop.SetForeground(app_.window());
+    app_.ClearLog();
+    Send(c.text);
+    EXPECT_EQ(app_.typed(), c.bytes);
+  }
 }
 
 TEST_F(TextDelivery, OwnWindowInFrontGetsTheTextInItsFocusedEditBox) {

@@ -324,6 +324,26 @@ TEST_F(WordWindowTest, EmptyBoxesAreToldAndTheFocusGoesToTheBoxToFill) {
   EXPECT_EQ(desktop.ReadProgramFile(kWubiFile), kMarker);
 }
 
+TEST_F(WordWindowTest, AVeryLongCodeOrBytesOutsideGbkAreStoredAsTypedAndTheOtherLinesStayWhole) {
+  Start(u8"五笔");
+  const std::string before = "\r\naa " + Gbk(u8"戒") + kMarker;
+  desktop.WriteProgramFile(kWubiFile, before);
+  const std::string long_code(100000, 'a');
+  const std::string odd_code = std::string("x\x80\xff ") + "\xfe";
+  AnswerOk(2);
+  auto add = [&](const std::string& code) {
+    return [this, code] {
+      History() = {"khlg", ""};
+      Paste(kWordBox, Gbk(u8"亦吾"));
+      Paste(kCodeBox, code);
+      desktop.Click(window(), kAddWordButton);
+    };
+  };
+  OpenWubi({add(long_code), add(odd_code)});
+  EXPECT_EQ(desktop.ReadProgramFile(kWubiFile), "\r\naa " + Gbk(u8"戒") + "\r\n" + long_code + " " + Gbk(u8"亦吾") +
+                                                    "\r\n" + odd_code + " " + Gbk(u8"亦吾") + kMarker);
+}
+
 TEST_F(WordWindowTest, DuplicatesAreFoundOnlyInWhatTheFileHeldAtOpening) {
   Start(u8"五笔");
   // No user file at opening: even a word of the built-in dictionary goes in, and twice.

@@ -71,5 +71,32 @@ TEST(CodePageConversion, GivesTheSameBytesOnEveryPlatform) {
   }
 }
 
+// What a Unicode window is given: the characters of a text in its code page.
+TEST(CodePageDecoding, GivesTheSameUtf16UnitsOnEveryPlatform) {
+  struct Decoding {
+    const char* what;
+    unsigned code_page;
+    std::string text;
+    std::u16string units;
+  };
+  const Decoding cases[] = {
+      {"中a in GBK", kCodePageGbk, "\xD6\xD0" "a", u"中a"},
+      {"國 in GBK", kCodePageGbk, "\x87\xF8", u"國"},
+      {"the euro sign", kCodePageGbk, "\x80", u"\u20AC"},
+      {"工 in BIG5", kCodePageBig5, "\xA4\x75", u"工"},
+      {"＝ in BIG5", kCodePageBig5, "\xA1\xD7", u"＝"},
+      {"工 in Shift-JIS", kCodePageShiftJis, "\x8D\x48", u"工"},
+      {"a half-width katakana", kCodePageShiftJis, "\xB1", u"\uFF71"},
+      {"beyond 16 bits: two units", kCodePageUtf8, "\xF0\xA0\x80\x80", u"\U00020000"},
+      {"control bytes stay", kCodePageShiftJis, std::string("\x01\r\n", 3), u"\x01\r\n"},
+      {"empty", kCodePageBig5, "", u""},
+  };
+  std::unique_ptr<Host> host = MakeHost();
+  for (const Decoding& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(host->platform().DecodeCodePage(c.text, c.code_page), c.units);
+  }
+}
+
 }  // namespace
 }  // namespace ime::conformance

@@ -70,5 +70,12 @@ TEST(VoiceContract, AnInstalledVoiceIsSelectedByItsNameInAnyCaseAndNoOtherIs) {
   }
 }
 
+TEST(VoiceContract, ALanguageThatNoVoiceListsSelectsNothing) {
+  std::unique_ptr<Host> host = MakeHost();
+  std::unique_ptr<Voice> voice = host->platform().CreateVoice();
+  if (host->InstalledVoice().empty() || voice == nullptr) GTEST_SKIP() << "no speech engine here";
+  for (const char* language : {"7F", "", "zz", "804x"}) EXPECT_FALSE(voice->SelectVoiceOfLanguage(language)) << language;
+}
+
 }  // namespace
 }  // namespace ime::conformance

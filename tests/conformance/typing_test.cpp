@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -53,6 +54,23 @@ TEST_F(Typing, PostedCharactersArriveOneByOneInOrder) {
     EXPECT_TRUE(platform().PostMessageA(window_, kWmChar, byte, 1));
   }
   EXPECT_TRUE(got.empty());  // posted: nothing is handled before the loop runs
+  host_->Pump();
+  EXPECT_EQ(got, (std::vector<Posted>{{0xD6, 1}, {0xD0, 1}, {'a', 1}}));
+}
+
+// The program's windows are made with the A functions: ANSI windows. A
+// character of PostMessageW reaches one in the system's code page, a
+// double-byte character as two messages, lead byte first.
+TEST_F(Typing, TheProgramsWindowIsAnAnsiWindowAndGetsWideCharactersAsItsBytes) {
+  EXPECT_FALSE(platform().IsWindowUnicode(window_));
+  EXPECT_FALSE(platform().IsWindowUnicode(0));
+  std::vector<Posted> got;
+  platform().InstallMessageCallback(window_, kWmChar,
+                                    [&got](WindowHandle, unsigned, std::uintptr_t wparam, std::intptr_t lparam) {
+                                      got.push_back(Posted{wparam, lparam});
+                                      return std::intptr_t{0};
+                                    });
+  for (char16_t unit : std::u16string(u"中a")) EXPECT_TRUE(platform().PostMessageW(window_, kWmChar, unit, 1));
   host_->Pump();
   EXPECT_EQ(got, (std::vector<Posted>{{0xD6, 1}, {0xD0, 1}, {'a', 1}}));
 }

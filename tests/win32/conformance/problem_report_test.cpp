@@ -152,5 +152,15 @@ TEST(ProblemReportFileTest, AFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(reported[0].rfind("WriteWholeFile: CreateFileA failed (error ", 0), 0u) << reported[0];
 }
 
+// A failure repeated at every key must not grow the list without end.
+TEST(ProblemReportListTest, KeepsTheLatestHundredReports) {
+  TakeReportedProblems();
+  for (int i = 0; i < 250; ++i) ReportProblem("repeated " + std::to_string(i));
+  const std::vector<std::string> reported = TakeReportedProblems();
+  ASSERT_EQ(reported.size(), 100u);
+  EXPECT_EQ(reported.front(), "repeated 150");
+  EXPECT_EQ(reported.back(), "repeated 249");
+}
+
 }  // namespace
 }  // namespace ime::win32

@@ -20,6 +20,7 @@ import time
 from pathlib import Path
 
 import phone_cases
+import unicode_cases
 import userdict_cases
 
 BAR_TITLE = "五笔输入法"
@@ -731,6 +732,8 @@ CASES = [
     "Wubi: a and space type 工, a and 2 type 戈, a digit types itself",
     "Pinyin: zhong and space type 中",
     "BIG5 output: a and space type 工 in BIG5",
+    "a Unicode application (Notepad) shows the right character in each of the four output "
+    "encodings, and the recorder still gets the Shift-JIS bytes",
     "Backspace with no code reaches the application as a key press",
     "phone input from 主菜单 by the keys: a client on loopback types 中文 and is disconnected, "
     "回车 presses Enter, an ignored word does nothing",
@@ -840,6 +843,7 @@ def main():
             lambda: case_typing_wubi(s),
             lambda: case_typing_pinyin(s),
             lambda: case_typing_big5(s),
+            lambda: unicode_cases.case_unicode_application(s, sys.modules[__name__]),
             lambda: case_backspace_without_code(s),
             lambda: phone_cases.case_phone_input(sys.modules[__name__], s),
             lambda: userdict_cases.case_wubi_word_window(sys.modules[__name__], s),

@@ -52,6 +52,14 @@
 //       Exit code 0 when the file PATH has the hidden attribute, 1 when it has
 //       not, 2 when it cannot be read (GetFileAttributesW fails).
 //
+//   recorder.exe --edit-text CLASS OUTFILE
+//       Finds the top-level window of the window class CLASS (another program,
+//       say Notepad) and its first child of the class "Edit" (in any case), and
+//       writes to OUTFILE (UTF-8) one line: the edit control's place on the
+//       screen and whether it is a Unicode window, then its text as WM_GETTEXT
+//       reads it, tab-separated:  X Y W H UNICODE TEXT
+//       Exit code 0, or 1 when there is no such window or control.
+//
 // The window is ANSI on purpose: it sees WM_CHAR bytes exactly as they were
 // posted. Arguments are read as wide text, so a title does not depend on the
 // ANSI code page (under Wine it needs a UTF-8 Linux locale to arrive intact).
@@ -305,6 +313,28 @@ int WriteStartedFile() {
   return std::fclose(out) == 0 && written ? 0 : 2;
 }
 
+BOOL CALLBACK FindEditChild(HWND child, LPARAM param) {
+  if (lstrcmpiA(ClassOf(child).c_str(), "Edit") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(param) = child;
+  return FALSE;
+}
+
+int WriteEditText(const wchar_t* class_name, const wchar_t* out_path) {
+  HWND top = FindWindowW(class_name, nullptr);
+  if (!top) return 1;
+  HWND edit = nullptr;
+  EnumChildWindows(top, FindEditChild, reinterpret_cast<LPARAM>(&edit));
+  if (!edit) return 1;
+  FILE* out = _wfopen(out_path, L"wb");
+  if (!out) return 2;
+  RECT r;
+  GetWindowRect(edit, &r);
+  std::fprintf(out, "%ld\t%ld\t%ld\t%ld\t%d\t%s", r.left, r.top, r.right - r.left, r.bottom - r.top,
+               IsWindowUnicode(edit) ? 1 : 0, ToUtf8(TextOf(edit)).c_str());
+  std::fclose(out);
+  return 0;
+}
+
 int HasHiddenAttribute(const wchar_t* path) {
   const DWORD attributes = GetFileAttributesW(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return 2;
@@ -321,7 +351,8 @@ int Usage() {
       "       recorder.exe --hotkeys LOGFILE SECONDS\n"
       "       recorder.exe --menu-open\n"
       "       recorder.exe --foreground TITLE\n"
-      "       recorder.exe --hidden PATH\n",
+      "       recorder.exe --hidden PATH\n"
+      "       recorder.exe --edit-text CLASS OUTFILE\n",
       stderr);
   return 64;
 }
@@ -342,6 +373,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   else if (mode == L"--menu-open" && argc == 2) code = MenuOpen();
   else if (mode == L"--foreground" && argc == 3) code = ForegroundIs(argv[2]);
   else if (mode == L"--hidden" && argc == 3) code = HasHiddenAttribute(argv[2]);
+  else if (mode == L"--edit-text" && argc == 4) code = WriteEditText(argv[2], argv[3]);
   else if (argc == 2 && mode.rfind(L"--", 0) != 0) code = RunRecorder(instance, argv[1]);
   else code = Usage();
   LocalFree(argv);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -56,6 +57,10 @@ struct Program {
 
   // Where dispatched keys go: HandleKey, unless a test puts an observer in.
   std::function<void(Program&, const std::string&)> key_handler;
+
+  // The byte search of the candidate lookups (engine/find_bytes.h): nullptr for
+  // FindBytes, the processor's best path; the benchmarks give each path in turn.
+  std::size_t (*byte_search)(std::string_view text, std::string_view key, std::size_t from) = nullptr;
 
   // Keys that arrive while a key is being handled wait here, in order.
   bool handling_key = false;

@@ -1,5 +1,4 @@
-// The candidate search of the input engine, as pure functions:
-// a fast plain substring search over a dictionary text, and the candidate
+// The candidate search of the input engine, as pure functions: the candidate
 // lookup and paging as a state machine over a text, a code, the mode caption,
 // the current caption and the page state. No program state, no platform call:
 // a thin wrapper reads the labels, calls LookupPage and applies its effects.
@@ -11,27 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/find_bytes.h"
+
 namespace ime {
-
-// The 0-based position of the first occurrence of `key` in `text` at or after
-// `from`, or std::string_view::npos. A plain, exact byte search of the text as
-// it stands (no index, no table built from the text). The empty key is found
-// at `from` when from <= text.size(), else npos. A `from` beyond the text
-// finds nothing. Technique: memchr jumps between occurrences of the key's
-// rarest byte while they are far apart; then 64 starts at a time are
-// filtered on two rare key bytes at fixed offsets (AVX2 on native x86-64,
-// SSE2 elsewhere) and only candidates are compared whole.
-std::size_t FindBytes(std::string_view text, std::string_view key, std::size_t from = 0);
-
-namespace detail {
-// The portable scalar search that FindBytes uses where SSE2 is not available
-// (the i686 build); exposed so that the native tests check it too.
-std::size_t FindBytesPortable(std::string_view text, std::string_view key, std::size_t from);
-// The SSE2 search that FindBytes uses where AVX2 is not available (the x86_64
-// Windows build, older processors); the portable one where SSE2 is not compiled.
-std::size_t FindBytesSse2(std::string_view text, std::string_view key, std::size_t from);
-}  // namespace detail
-
 
 // The page state: three globals of the input engine.
 struct PageState {
@@ -112,9 +93,13 @@ struct LookupOutcome {
 //   over the text less.
 // - Positions are 32-bit: texts of 2 GB or more are not
 //   supported (positions beyond that are never produced; the search stops).
+//
+// Every search of the text is made with `search` (FindBytes when nullptr;
+// the benchmarks give each path in turn).
 LookupOutcome LookupPage(std::string_view dictionary_text, std::string_view code,
                          std::string_view mode_caption, PageRequest request,
                          std::string_view current_caption, PageState& state,
-                         const std::function<int(std::string_view)>& text_width);
+                         const std::function<int(std::string_view)>& text_width,
+                         ByteSearch search = nullptr);
 
 }  // namespace ime

@@ -17,7 +17,8 @@ void LookupCandidates(Program& program, int page_request, int backwards) {
   const LookupOutcome outcome = LookupPage(
       globals.dictionary_text, platform.GetCaption(bar, kCodeLabel), platform.GetCaption(bar, kModeLabel), request,
       platform.GetCaption(bar, kCandidateLabel), state,
-      [&platform, bar](std::string_view text) { return platform.TextWidth(bar, kCanvas, text); });
+      [&platform, bar](std::string_view text) { return platform.TextWidth(bar, kCanvas, text); },
+      program.byte_search);
   globals.page_number = state.page_number;
   globals.stored_pages = std::move(state.stored_pages);
   globals.search_position = state.search_position;

@@ -34,6 +34,7 @@
 
 #include "platform/platform.h"
 #include "platform/sim/models.h"
+#include "platform/sim/perceived.h"
 #include "platform/sim/sockets.h"
 
 namespace ime::sim {
@@ -166,6 +167,9 @@ class Desktop {
   const std::vector<TrayIcon>& tray_icons() const { return tray_.icons(); }
   const TrayIcon* FindTrayIcon(WindowHandle window) const { return tray_.Find(window); }
   const std::vector<SpeechRecord>& speech_log() const { return speech_.log(); }
+  // What the user perceived of every program, in order (platform/sim/perceived.h).
+  const std::vector<Perceived>& perceived() const { return perceived_; }
+  void ClearPerceived() { perceived_.clear(); }
   const std::vector<Hotkey>& hotkeys() const { return keyboard_.hotkeys(); }
   const Hotkey* FindHotkey(unsigned modifiers, unsigned virtual_key) const {
     return keyboard_.FindHotkey(modifiers, virtual_key);
@@ -247,6 +251,9 @@ class Desktop {
   void MenuTakesTheMouse();
   void NoteProgramStarted(std::string_view path) { started_programs_.emplace_back(path); }
   void NoteClipPlayed(std::string_view clip) { clips_played_.emplace_back(clip); }
+  // A program did something the user perceives (perceived.cpp): appended to
+  // perceived(), characters typed right after others into one window joined.
+  void NotePerceived(Perceived entry);
   // Typing (typing.cpp): a program read a key's state; the handle of a window's
   // focused control (made on first use); which window and control a handle
   // names; joining and parting two threads' input state; a message posted to a
@@ -315,6 +322,7 @@ class Desktop {
   std::vector<std::string> started_programs_;
   std::vector<std::string> opened_documents_;
   std::vector<std::string> clips_played_;
+  std::vector<Perceived> perceived_;
   std::array<int, 256> release_after_reads_{};  // 0: no release scheduled
   std::array<int, 256> held_key_reads_{};       // reads of a held key with no release to come
   std::set<std::pair<ThreadId, ThreadId>> attached_inputs_;  // (smaller, larger) thread id

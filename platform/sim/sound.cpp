@@ -6,6 +6,7 @@ namespace ime::sim {
 bool SimPlatform::PlayWaveClip(std::string_view riff_wave) {
   CheckRunning();
   desktop_.NoteClipPlayed(riff_wave);
+  desktop_.NotePerceived({Perceived::Kind::Clip, std::string(riff_wave)});
   return true;
 }
 

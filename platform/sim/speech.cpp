@@ -70,7 +70,7 @@ std::string SpeechModel::FindVoiceOfLanguage(std::string_view language) const {
 
 class SimVoice final : public Voice {
  public:
-  SimVoice(SpeechModel& speech, int number) : speech_(speech), number_(number) {
+  SimVoice(SpeechModel& speech, int number, Desktop& desktop) : speech_(speech), number_(number), desktop_(desktop) {
     if (!speech_.installed_voices().empty()) name_ = speech_.installed_voices().front();
   }
 
@@ -102,7 +102,10 @@ class SimVoice final : public Voice {
     Record(SpeechAction::SetVolume, "", volume, valid);
   }
 
-  void Speak(std::string_view gbk_text) override { Record(SpeechAction::Speak, std::string(gbk_text), 0, true); }
+  void Speak(std::string_view gbk_text) override {
+    Record(SpeechAction::Speak, std::string(gbk_text), 0, true);
+    desktop_.NotePerceived({Perceived::Kind::Speech, std::string(gbk_text)});
+  }
 
  private:
   void Record(SpeechAction action, std::string text, int value, bool accepted) {
@@ -111,6 +114,7 @@ class SimVoice final : public Voice {
 
   SpeechModel& speech_;
   int number_;
+  Desktop& desktop_;
   std::string name_;
   int rate_ = 0;
   int volume_ = 100;
@@ -120,7 +124,7 @@ std::unique_ptr<Voice> SimPlatform::CreateVoice() {
   CheckRunning();
   SpeechModel& speech = desktop_.speech();
   if (!speech.engine_available()) return nullptr;
-  return std::make_unique<SimVoice>(speech, speech.NewVoiceNumber());
+  return std::make_unique<SimVoice>(speech, speech.NewVoiceNumber(), desktop_);
 }
 
 }  // namespace ime::sim

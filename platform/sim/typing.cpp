@@ -35,6 +35,17 @@ std::pair<WindowHandle, std::string> PostTarget(const Desktop& desktop, WindowHa
   return {target_window, std::move(control)};
 }
 
+// What the user perceives of a posted message: a character typed (`typed`,
+// its GBK bytes, however it was posted) or a key going down or up.
+void NotePosted(Desktop& desktop, WindowHandle window, unsigned message, std::uintptr_t wparam, std::string typed) {
+  if (message == kWmChar) {
+    desktop.NotePerceived({Perceived::Kind::Typed, std::move(typed), 0, window});
+  } else if (message == kWmKeyDown || message == kWmKeyUp) {
+    desktop.NotePerceived({message == kWmKeyDown ? Perceived::Kind::KeyDown : Perceived::Kind::KeyUp, "",
+                           static_cast<unsigned>(wparam), window});
+  }
+}
+
 }  // namespace
 
 // --- Threads ------------------------------------------------------------------------
@@ -165,6 +176,7 @@ WindowHandle SimPlatform::GetFocus() {
 bool SimPlatform::PostMessageA(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
   CheckRunning();
   auto [target_window, control] = PostTarget(desktop_, window, message);
+  NotePosted(desktop_, window, message, wparam, std::string(1, static_cast<char>(wparam)));
   desktop_.PostWindowMessage(target_window, std::move(control), message, wparam, lparam);
   return true;
 }
@@ -186,11 +198,14 @@ bool SimPlatform::PostMessageW(WindowHandle window, unsigned message, std::uintp
   auto [target_window, control] = PostTarget(desktop_, window, message);
   if (message == kWmChar && !IsWindowUnicode(target_window)) {
     const std::u16string unit(1, static_cast<char16_t>(wparam));
+    NotePosted(desktop_, window, message, wparam, EncodeUtf16(unit, kCodePageGbk));
     for (char byte : EncodeUtf16(unit, kCodePageGbk)) {
       desktop_.PostWindowMessage(target_window, control, message, static_cast<unsigned char>(byte), lparam);
     }
     return true;
   }
+  NotePosted(desktop_, window, message, wparam,
+             EncodeUtf16(std::u16string(1, static_cast<char16_t>(wparam)), kCodePageGbk));
   desktop_.PostWindowMessage(target_window, std::move(control), message, wparam, lparam, true);
   return true;
 }
@@ -199,6 +214,8 @@ bool SimPlatform::PostMessageW(WindowHandle window, unsigned message, std::uintp
 
 void SimPlatform::keybd_event(unsigned char virtual_key, unsigned char, std::uint32_t flags, std::uintptr_t) {
   CheckRunning();
+  desktop_.NotePerceived(
+      {(flags & kKeyEventKeyUp) != 0 ? Perceived::Kind::KeyUp : Perceived::Kind::KeyDown, "", virtual_key, 0});
   if ((flags & kKeyEventKeyUp) != 0) {
     desktop_.ReleaseKey(virtual_key);
   } else {

@@ -1,6 +1,8 @@
 // The key handler on the simulated desktop with the built-in dictionaries: keys
 // pressed in another application build codes in the bar, commit candidates into
-// that application, speak them and play key clips.
+// that application, speak them and play key clips. What the user perceives
+// (speech, clips, typed characters, keys pressed and released by the program)
+// is checked as one ordered sequence.
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "data/assets.h"
 #include "engine/hotkeys.h"
 #include "tests/behaviour/bar_fixture.h"
+#include "tests/behaviour/perceived_log.h"
 #include "tests/support/gbk.h"
 
 namespace ime::testing {
@@ -15,14 +18,25 @@ namespace {
 
 class KeyTest : public BarTest {
  protected:
-  void Start(const std::u8string& mode, const std::u8string& hint = u8"显示") {
+  void Start(const std::u8string& mode, const std::u8string& hint = u8"显示", const std::u8string& speech = u8"发音") {
     desktop.WriteProgramFile(Gbk(u8"设置.ini"),
-                             Gbk(u8"[输入状态]\r\n输入法=" + mode + u8"\r\n[监听状态]\r\n监听=发音\r\n"
+                             Gbk(u8"[输入状态]\r\n输入法=" + mode + u8"\r\n[监听状态]\r\n监听=" + speech + u8"\r\n"
                                  u8"[操作提示]\r\n是否显示=" + hint + u8"\r\n"));
     copy = &Launch();
     bar = copy->bar();
     editor = &desktop.CreateApplication("editor");
+    desktop.ClearPerceived();
   }
+
+  // What the user perceived since the last call, in order (perceived_log.h).
+  std::vector<std::string> Perceived() {
+    std::vector<std::string> log = PerceivedLog(desktop);
+    desktop.ClearPerceived();
+    return log;
+  }
+  using Log = std::vector<std::string>;
+  std::string Type(const std::u8string& text) { return "type " + Gbk(text); }
+  std::string Speak(const std::u8string& text) { return "speak " + Gbk(text); }
 
   // Presses keys as the user would: letters, digits, " " and "\b" (Backspace).
   void Keys(std::string_view keys) {
@@ -66,9 +80,10 @@ TEST_F(KeyTest, AFifthWubiLetterCommitsTheFirstCandidateAndStartsANewCode) {
   EXPECT_EQ(Caption(kCodeLabel), "ggll");
   EXPECT_EQ(Caption(kCandidateLabel), Gbk(u8"1.一 "));
   EXPECT_EQ(editor->typed(), "");
+  EXPECT_EQ(Perceived(), Log{});
   Keys("a");
   EXPECT_EQ(editor->typed(), Gbk(u8"一"));
-  EXPECT_EQ(Spoken(), std::vector<std::string>{Gbk(u8"一 ")});  // as cut, with its blank
+  EXPECT_EQ(Perceived(), (Log{Type(u8"一"), Speak(u8"一 ")}));  // typed, then spoken as cut, with its blank
   EXPECT_EQ(Caption(kCodeLabel), "a");
   EXPECT_EQ(Caption(kCandidateLabel), Gbk(u8"1.工 2.戈 "));
   ASSERT_GE(History().size(), 2u);
@@ -97,8 +112,11 @@ TEST_F(KeyTest, SpaceAndDigitsCommitTheirItemsAndAMissingItemDropsTheCode) {
     SCOPED_TRACE(c.keys);
     editor->ClearLog();
     const std::size_t history = History().size();
+    desktop.ClearPerceived();
     Keys(c.keys);
     EXPECT_EQ(editor->typed(), Gbk(c.typed));
+    // Spoken first, then typed; a missing item neither.
+    EXPECT_EQ(Perceived(), c.typed.empty() ? Log{} : (Log{Speak(c.typed), Type(c.typed)}));
     EXPECT_EQ(Caption(kCodeLabel), "");
     EXPECT_EQ(Caption(kCandidateLabel), Hint());
     EXPECT_FALSE(Visible(kPageUpButton));
@@ -131,12 +149,16 @@ TEST_F(KeyTest, APrefixPageBeginsWithABlankAndItsItemsCommit) {
 
 TEST_F(KeyTest, OperatorsAndDigitsAreTypedWithTheirClips) {
   Start(u8"五笔");
-  Keys("a+");
+  Keys("a");
+  const std::vector<std::string> history = History();
+  Keys("+");
   EXPECT_EQ(editor->typed(), "+");
   EXPECT_EQ(Caption(kCodeLabel), "");
   EXPECT_EQ(Caption(kCandidateLabel), Hint());
+  EXPECT_EQ(History(), history);  // an operator opens no entry, even with a list shown
   Keys("5");
   EXPECT_EQ(editor->typed(), "+5");
+  EXPECT_EQ(Perceived(), (Log{"type +", "clip +", "type 5", "clip 5"}));
   ASSERT_EQ(desktop.clips_played().size(), 2u);
   EXPECT_EQ(desktop.clips_played()[0], data::KeyClip("+"));
   EXPECT_EQ(desktop.clips_played()[1], data::KeyClip("5"));
@@ -182,8 +204,12 @@ TEST_F(KeyTest, BackspaceEditsTheCodeOrReachesTheApplication) {
   EXPECT_TRUE(editor->key_downs().empty());
 
   const int old_id = Member(copy->program->globals.hotkey_ids, kBackspaceRow);
+  desktop.ClearPerceived();
   Keys("\b");  // the code is empty now
   EXPECT_EQ(editor->key_downs(), std::vector<unsigned>{kVkBack});
+  // The program presses the real Backspace and lets it go.
+  EXPECT_EQ(Perceived(), (Log{"down " + std::to_string(kVkBack), "up " + std::to_string(kVkBack)}));
+  EXPECT_FALSE(desktop.IsKeyDown(kVkBack));
   const int new_id = Member(copy->program->globals.hotkey_ids, kBackspaceRow);
   EXPECT_NE(new_id, old_id);
   ASSERT_NE(desktop.FindHotkey(0, kVkBack), nullptr);
@@ -195,13 +221,17 @@ TEST_F(KeyTest, CapsLockTypesAndSpeaksUpperCaseLettersAndKeepsTheCode) {
   Keys("a");  // the first key reads Caps Lock off
   desktop.PressKey(kVkCapital);
   desktop.RunUntilIdle();
+  desktop.ClearPerceived();
   Keys("b");
+  EXPECT_EQ(Perceived(), (Log{"speak B", "type B"}));
   EXPECT_EQ(editor->typed(), "B");
   EXPECT_EQ(Caption(kCodeLabel), "a");
   EXPECT_EQ(Caption(kCandidateLabel), Gbk(u8"1.工 2.戈 "));
   EXPECT_EQ(History().back(), "a");  // letters under Caps Lock leave the history
   Keys("5");  // the list has no item 5: nothing committed, the code dropped
+  EXPECT_EQ(Perceived(), Log{"speak 5"});
   Keys("5");  // no list: typed with its clip
+  EXPECT_EQ(Perceived(), (Log{"type 5", "clip 5", "speak 5"}));
   EXPECT_EQ(editor->typed(), "B5");
   EXPECT_EQ(Spoken(), (std::vector<std::string>{"B", "5", "5"}));
   EXPECT_EQ(desktop.clips_played().size(), 1u);
@@ -213,9 +243,54 @@ TEST_F(KeyTest, EnglishLettersPassThroughAndTheSpaceSpeaksTheWord) {
   EXPECT_EQ(editor->typed(), "hi ");
   EXPECT_EQ(Spoken(), std::vector<std::string>{"hi"});
   EXPECT_EQ(copy->program->globals.english_word, "");
-  Keys("1");
-  EXPECT_EQ(copy->program->globals.english_word, "1");
-  EXPECT_EQ(desktop.clips_played().size(), 1u);
+  EXPECT_EQ(Perceived(), (Log{"type hi ", "speak hi"}));
+  Keys("1+");
+  EXPECT_EQ(copy->program->globals.english_word, "1+");
+  EXPECT_EQ(desktop.clips_played().size(), 2u);
+  EXPECT_EQ(Perceived(), (Log{"type 1", "clip 1", "type +", "clip +"}));  // each typed once
+  EXPECT_EQ(editor->typed(), "hi 1+");
+}
+
+TEST_F(KeyTest, HidingAndShowingTheBarInEnglishLeavesBackspaceToTheApplication) {
+  Start(u8"英文");
+  EXPECT_EQ(desktop.FindHotkey(0, kVkBack), nullptr);
+  for (int i = 0; i < 2; ++i) {
+    desktop.PressKey(kVkShift);
+    desktop.RunUntilIdle();
+  }
+  ASSERT_TRUE(copy->platform->IsWindowVisible(bar));
+  EXPECT_EQ(desktop.FindHotkey(0, kVkBack), nullptr);
+  desktop.ClearPerceived();
+  Keys("\b");
+  EXPECT_EQ(editor->key_downs(), std::vector<unsigned>{kVkBack});  // straight from the keyboard
+  EXPECT_EQ(Perceived(), Log{});
+}
+
+TEST_F(KeyTest, WithSpeechOffNothingIsSpokenAndNoClipPlays) {
+  Start(u8"五笔", u8"显示", u8"静音");
+  Keys("+5a ggll");
+  Keys("a");
+  EXPECT_EQ(Perceived(), Log{Type(u8"+5工一")});
+  EXPECT_TRUE(desktop.clips_played().empty());
+  EXPECT_TRUE(Spoken().empty());
+}
+
+TEST_F(KeyTest, ACommitHidesBothPageButtons) {
+  Start(u8"拼音");
+  for (const char* turn : {"", "next"}) {
+    SCOPED_TRACE(turn);
+    Keys("a");
+    ASSERT_TRUE(Visible(kPageDownButton));
+    if (*turn != 0) {
+      desktop.PressKey(kVkNext);
+      desktop.RunUntilIdle();
+      ASSERT_TRUE(Visible(kPageUpButton));
+    }
+    Keys("1");
+    EXPECT_EQ(Caption(kCodeLabel), "");
+    EXPECT_FALSE(Visible(kPageUpButton));
+    EXPECT_FALSE(Visible(kPageDownButton));
+  }
 }
 
 TEST_F(KeyTest, HidingLeavesTheKeysToTheApplicationButShiftAndTheLastRows) {
@@ -225,9 +300,11 @@ TEST_F(KeyTest, HidingLeavesTheKeysToTheApplicationButShiftAndTheLastRows) {
   EXPECT_FALSE(copy->platform->IsWindowVisible(bar));
   Keys("a1");
   EXPECT_EQ(editor->typed(), "a1");  // straight from the keyboard
+  EXPECT_EQ(Perceived(), Log{});
   desktop.PressKey(kVkMultiply);
   desktop.RunUntilIdle();
   EXPECT_EQ(editor->typed(), "a1*");  // typed by the bar
+  EXPECT_EQ(Perceived(), (Log{"type *", "clip *"}));
   EXPECT_EQ(desktop.clips_played().size(), 1u);
   desktop.PressKey(kVkShift);
   desktop.RunUntilIdle();

@@ -37,12 +37,13 @@ TEST_F(PhoneLoad, AThousandConnectionsAndTenThousandMessagesAreAllAccountedFor) 
   std::size_t descriptors = 0, heap = 0, clip_bytes = 0;
   std::size_t messages = 0, connections = 0;
   for (int wave = 0; wave < kWaves; ++wave) {
+    app->ClearLog();
+    desktop.ClearPerceived();
     if (wave == 1) {  // after a first wave has grown what the run keeps anyway
       descriptors = OpenDescriptors();
       heap = HeapInUse();
       for (const std::string& clip : desktop.clips_played()) clip_bytes += clip.size();
     }
-    app->ClearLog();
     std::vector<std::unique_ptr<TcpClient>> clients;
     for (int i = 0; i < kClientsAtOnce; ++i) clients.push_back(Connect());
     connections += clients.size();
@@ -78,8 +79,10 @@ TEST_F(PhoneLoad, AThousandConnectionsAndTenThousandMessagesAreAllAccountedFor) 
   std::size_t clip_bytes_now = 0;
   for (const std::string& clip : desktop.clips_played()) clip_bytes_now += clip.size();
   app->ClearLog();
-  const std::size_t growth = HeapInUse() - heap - (clip_bytes_now - clip_bytes);
-  EXPECT_LT(growth, 1024u * 1024u) << "heap grew by " << growth << " bytes beyond the recorded clips";
+  desktop.ClearPerceived();
+  const long long growth = static_cast<long long>(HeapInUse()) - static_cast<long long>(heap) -
+                           static_cast<long long>(clip_bytes_now - clip_bytes);
+  EXPECT_LT(growth, 1024 * 1024) << "heap grew by " << growth << " bytes beyond the recorded clips";
 }
 
 }  // namespace

@@ -43,8 +43,15 @@ TEST_F(PhoneMessages, CommandWordsPressTheirKeyAfterTheCommandClip) {
   };
   for (const Case& c : cases) {
     app->ClearLog();
+    desktop.ClearPerceived();
     const std::size_t clips = Clips();
     Deliver(*client, c.message);
+    // The clip starts before the key goes down, and the key comes up again.
+    std::vector<sim::Perceived> expected;
+    if (c.clip) expected.push_back({sim::Perceived::Kind::Clip, std::string(data::CommandClip()), 0, 0});
+    expected.push_back({sim::Perceived::Kind::KeyDown, "", c.key, 0});
+    expected.push_back({sim::Perceived::Kind::KeyUp, "", c.key, 0});
+    EXPECT_EQ(desktop.perceived(), expected) << reinterpret_cast<const char*>(c.message);
     EXPECT_EQ(Keys(), std::vector<unsigned>{c.key}) << reinterpret_cast<const char*>(c.message);
     ASSERT_EQ(Clips(), clips + (c.clip ? 1 : 0)) << reinterpret_cast<const char*>(c.message);
     if (c.clip) {

@@ -1,4 +1,5 @@
-// FindBytes: the plain substring search of the lookups, SSE2 and portable.
+// FindBytes: the plain substring search of the lookups, on every path the
+// build holds (each chosen explicitly), and the choice of the path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,12 +7,28 @@
 #include <string>
 #include <string_view>
 
-#include "engine/candidate_search.h"
+#include "engine/find_bytes.h"
 #include "platform/canvas_metric.h"
 
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
+
+// FindBytes as the program calls it, then every path the build holds.
+struct Search {
+  std::string name;
+  ime::ByteSearch search;
+};
+
+std::vector<Search> Searches() {
+  std::vector<Search> searches{{"FindBytes", [](std::string_view t, std::string_view k, std::size_t f) {
+                                  return ime::FindBytes(t, k, f);
+                                }}};
+  for (ime::SearchPath path : ime::BuiltSearchPaths()) {
+    searches.push_back({std::string(ime::SearchPathName(path)), ime::SearchOf(path)});
+  }
+  return searches;
+}
 
 struct Case {
   const char* name;
@@ -65,10 +82,8 @@ const Case kCases[] = {
 };
 
 TEST(FindBytes, Table) {
-  for (const Case& c : kCases) {
-    EXPECT_EQ(ime::FindBytes(c.text, c.key, c.from), c.expected) << c.name;
-    EXPECT_EQ(ime::detail::FindBytesPortable(c.text, c.key, c.from), c.expected) << c.name;
-    EXPECT_EQ(ime::detail::FindBytesSse2(c.text, c.key, c.from), c.expected) << c.name;
+  for (const Search& s : Searches()) {
+    for (const Case& c : kCases) EXPECT_EQ(s.search(c.text, c.key, c.from), c.expected) << s.name << ": " << c.name;
   }
 }
 
@@ -87,6 +102,7 @@ TEST(FindBytes, AgreesWithStringViewFind) {
     for (std::size_t i = 0; i < size; ++i) text += alphabet[pick(letters - 1)];
     return text;
   };
+  const std::vector<Search> searches = Searches();
   for (int round = 0; round < 20000; ++round) {
     const std::size_t letters = 2 + pick(sizeof alphabet - 2);
     const std::string text = random_text(pick(round % 10 == 0 ? 600 : 150), letters);
@@ -99,12 +115,10 @@ TEST(FindBytes, AgreesWithStringViewFind) {
     }
     const std::size_t from = pick(text.size() + 2);
     const std::size_t expected = std::string_view(text).find(key, from);
-    ASSERT_EQ(ime::FindBytes(text, key, from), expected)
-        << "text size " << text.size() << " key size " << key.size() << " from " << from;
-    ASSERT_EQ(ime::detail::FindBytesPortable(text, key, from), expected)
-        << "text size " << text.size() << " key size " << key.size() << " from " << from;
-    ASSERT_EQ(ime::detail::FindBytesSse2(text, key, from), expected)
-        << "text size " << text.size() << " key size " << key.size() << " from " << from;
+    for (const Search& s : searches) {
+      ASSERT_EQ(s.search(text, key, from), expected)
+          << s.name << ": text size " << text.size() << " key size " << key.size() << " from " << from;
+    }
   }
 }
 
@@ -113,11 +127,11 @@ TEST(FindBytes, NeverReadsPastTheView) {
   const std::string buffer = std::string(200, 'x') + "\r\nzz ";
   for (std::size_t size = 0; size <= 204; ++size) {
     const std::string_view text(buffer.data(), size);
-    EXPECT_EQ(ime::FindBytes(text, "\r\nzz ", 0), npos) << size;
-    EXPECT_EQ(ime::detail::FindBytesPortable(text, "\r\nzz ", 0), npos) << size;
-    EXPECT_EQ(ime::detail::FindBytesSse2(text, "\r\nzz ", 0), npos) << size;
+    for (const Search& s : Searches()) EXPECT_EQ(s.search(text, "\r\nzz ", 0), npos) << s.name << " " << size;
   }
-  EXPECT_EQ(ime::FindBytes(std::string_view(buffer.data(), 205), "\r\nzz ", 0), 200u);
+  for (const Search& s : Searches()) {
+    EXPECT_EQ(s.search(std::string_view(buffer.data(), 205), "\r\nzz ", 0), 200u) << s.name;
+  }
 }
 
 // The key planted right behind the view's end, one byte of it cut off, after
@@ -128,15 +142,72 @@ TEST(FindBytes, NoStartPastTheLast) {
   for (std::size_t size = 0; size <= 300; ++size) {
     const std::string buffer = std::string(size, 'z') + "\r\nzz ";
     const std::string_view text(buffer.data(), buffer.size() - 1);
-    for (std::size_t from = 0; from <= std::min<std::size_t>(size, 3); ++from) {
-      EXPECT_EQ(ime::FindBytes(text, "\r\nzz ", from), npos) << size << " " << from;
-      EXPECT_EQ(ime::detail::FindBytesSse2(text, "\r\nzz ", from), npos) << size << " " << from;
-      EXPECT_EQ(ime::detail::FindBytesPortable(text, "\r\nzz ", from), npos) << size;
+    for (const Search& s : Searches()) {
+      for (std::size_t from = 0; from <= std::min<std::size_t>(size, 3); ++from) {
+        EXPECT_EQ(s.search(text, "\r\nzz ", from), npos) << s.name << " " << size << " " << from;
+      }
+      EXPECT_EQ(s.search(buffer, "\r\nzz ", 0), size) << s.name;
     }
-    EXPECT_EQ(ime::FindBytes(buffer, "\r\nzz ", 0), size);
-    EXPECT_EQ(ime::detail::FindBytesSse2(buffer, "\r\nzz ", 0), size);
   }
 }
+
+// Every start a candidate of the word filter but none a match: the byte above
+// an equal byte is flagged as well now and then (a borrow), and is sorted out.
+TEST(FindBytes, NearMissesOfEveryByteValue) {
+  for (int value = 1; value < 256; ++value) {
+    const char byte = static_cast<char>(value);
+    const char next = static_cast<char>(value ^ 1);
+    std::string text;
+    for (int i = 0; i < 70; ++i) text += {byte, next};
+    const std::string key{byte, next, next};
+    for (const Search& s : Searches()) {
+      EXPECT_EQ(s.search(text, key, 0), npos) << s.name << " " << value;
+      EXPECT_EQ(s.search(text + next, key, 0), text.size() - 2) << s.name << " " << value;
+    }
+  }
+}
+
+// Key bytes frequent all along the text: the dense scan goes span after span,
+// memchr in between; a match is found wherever it lies against the spans.
+TEST(FindBytes, MatchesAcrossTheDenseSpans) {
+  std::vector<std::size_t> places;
+  for (std::size_t at = 4050; at < 4150; ++at) places.push_back(at);
+  for (std::size_t at = 8150; at < 8250; ++at) places.push_back(at);
+  for (const Search& s : Searches()) {
+    for (std::size_t at : places) {
+      const std::string text = std::string(at, 'z') + "\r\nzz " + std::string(50, 'z');
+      ASSERT_EQ(s.search(text, "\r\nzz ", 0), at) << s.name;
+      ASSERT_EQ(s.search(text, "\r\nzz ", 1), at) << s.name;
+      ASSERT_EQ(s.search(text, "\r\nzz ", at + 1), npos) << s.name;
+    }
+  }
+}
+
+TEST(SearchPath, TheBestPathTheProcessorRuns) {
+  using ime::SearchPath;
+  EXPECT_EQ(ime::ChooseSearchPath({.sse2 = false, .avx2 = false}), SearchPath::Portable);
+  EXPECT_EQ(ime::ChooseSearchPath({.sse2 = false, .avx2 = true}), SearchPath::Portable);
+  const std::vector<SearchPath> built = ime::BuiltSearchPaths();
+  const bool sse2_built = std::find(built.begin(), built.end(), SearchPath::Sse2) != built.end();
+  const bool avx2_built = std::find(built.begin(), built.end(), SearchPath::Avx2) != built.end();
+  EXPECT_EQ(ime::ChooseSearchPath({.sse2 = true, .avx2 = false}), sse2_built ? SearchPath::Sse2 : SearchPath::Portable);
+  EXPECT_EQ(ime::ChooseSearchPath({.sse2 = true, .avx2 = true}),
+            avx2_built ? SearchPath::Avx2 : sse2_built ? SearchPath::Sse2 : SearchPath::Portable);
+}
+
+#if defined(__i386__) || defined(__x86_64__)
+// Every x86 build holds SSE2, and this machine has it: the program takes it
+// (or AVX2 where the build holds that and the processor has it too).
+TEST(SearchPath, AnX86BuildTakesTheVectorSearchOnThisMachine) {
+  const std::vector<ime::SearchPath> built = ime::BuiltSearchPaths();
+  ASSERT_NE(std::find(built.begin(), built.end(), ime::SearchPath::Sse2), built.end());
+  const ime::CpuFeatures cpu = ime::DetectCpuFeatures();
+  ASSERT_TRUE(cpu.sse2);
+  const bool avx2_built = std::find(built.begin(), built.end(), ime::SearchPath::Avx2) != built.end();
+  EXPECT_EQ(ime::ChosenSearchPath(), cpu.avx2 && avx2_built ? ime::SearchPath::Avx2 : ime::SearchPath::Sse2);
+  EXPECT_EQ(ime::ChooseSearchPath({.sse2 = true, .avx2 = false}), ime::SearchPath::Sse2);
+}
+#endif
 
 TEST(CanvasTextWidth, SixPerSingleByteTwelvePerDoubleByte) {
   EXPECT_EQ(ime::CanvasTextWidth(""), 0);

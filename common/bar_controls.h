@@ -39,6 +39,7 @@ inline constexpr const char kAboutItem[] = "关于";
 inline constexpr const char kFeedbackItem[] = "给我建议";
 inline constexpr const char kExitItem[] = "退出(&X)";
 inline constexpr const char kMouseKeypadItem[] = "鼠标数字";
+inline constexpr const char kPhoneInputItem[] = "手机输入";
 inline constexpr const char kPinyinWordItem[] = "拼音造词";
 inline constexpr const char kWubiWordItem[] = "五笔造词";
 

@@ -64,6 +64,10 @@ class KeyboardFacilities {
   // toggle key (Caps Lock) is on.
   virtual int GetAsyncKeyState(unsigned virtual_key) = 0;
   virtual int GetKeyState(unsigned virtual_key) = 0;
+  // One press and release of the key, no modifier added, as the system's
+  // keyboard input: a registered hotkey of the key takes it, otherwise the
+  // focused control of the foreground window gets it.
+  virtual void PressVirtualKey(unsigned virtual_key) = 0;
 };
 
 }  // namespace ime

@@ -12,6 +12,7 @@
 #include "platform/encodings.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/network.h"
 #include "platform/sound.h"
 #include "platform/speech.h"
 #include "platform/system.h"
@@ -27,6 +28,7 @@ class Platform : public WindowToolkit,
                  public SpeechFacilities,
                  public SoundFacilities,
                  public EncodingFacilities,
+                 public NetworkFacilities,
                  public FileFacilities,
                  public SystemFacilities {};
 

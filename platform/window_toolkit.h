@@ -112,6 +112,8 @@ enum class EventKind {
   TextChanged,    // an edit box's content changed (also when the program writes it)
   KeyDown,        // an edit box got a key, before applying it; arg = virtual key
   SliderChanged,  // arg = new position
+  ClientConnected,  // a server socket admitted a client; client = its address text
+  DataArrived,      // a server socket received bytes: data = the bytes, client = the sender
 };
 
 struct Event {
@@ -120,6 +122,7 @@ struct Event {
   std::string control;  // control or menu item design name; "" for the window
   int arg = 0;
   std::string data;     // bytes that came with the event (received socket data)
+  std::string client = {};  // socket events: the address text of the client
 };
 
 using EventHandler = std::function<void(const Event&)>;

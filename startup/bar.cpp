@@ -9,6 +9,7 @@
 #include "engine/hotkeys.h"
 #include "engine/key_handler.h"
 #include "engine/text_delivery.h"
+#include "phone/phone_input.h"
 #include "startup/bar_design.h"
 #include "startup/lifecycle.h"
 #include "startup/input_mode.h"
@@ -55,6 +56,9 @@ constexpr EventBinding kBarBindings[] = {
     {kVoiceSettingsItem, EventKind::MenuChosen, OnVoiceSettingsMenuClick},
     {kFeedbackItem, EventKind::MenuChosen, OnFeedbackMenuClick},
     {kMouseKeypadItem, EventKind::MenuChosen, OnMouseKeypadMenuClick},
+    {kPhoneInputItem, EventKind::MenuChosen, OnPhoneInputMenuClick},
+    {kServerSocket, EventKind::ClientConnected, OnPhoneClientArrival},
+    {kServerSocket, EventKind::DataArrived, OnPhoneDataArrival},
     {kWubiWordItem, EventKind::MenuChosen, OnWubiWordMenuClick},
     {kPinyinWordItem, EventKind::MenuChosen, OnPinyinWordMenuClick},
 };

@@ -93,7 +93,13 @@ void Desktop::RunUntilIdle() {
 void Desktop::RunLoop(int caller, int process, const std::function<bool()>& stop) {
   RunningProcess running(running_process_, caller);
   Message message;
-  while (!stop() && TakeMessage(process, message)) Dispatch(message);
+  while (!stop()) {
+    if (TakeMessage(process, message)) {
+      Dispatch(message);
+    } else if (!PollSockets(0)) {
+      return;
+    }
+  }
 }
 
 void Desktop::Dispatch(const Message& message) {
@@ -150,6 +156,7 @@ void Desktop::DestroyWindow(Window& window) {
   window.destroyed = true;
   window.visible = false;
   keyboard_.DropWindow(window.handle);
+  sockets_.DropWindow(window.handle);
   tray_.Orphan(window.handle);
   windows_.Deactivate(window.handle);
   window.handler = nullptr;

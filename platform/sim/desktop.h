@@ -35,6 +35,7 @@
 #include "platform/platform.h"
 #include "platform/sim/models.h"
 #include "platform/sim/perceived.h"
+#include "platform/sim/sockets.h"
 
 namespace ime::sim {
 
@@ -68,6 +69,8 @@ class Desktop {
   const FileSystem& files() const { return files_; }
   ModalAnswers& answers() { return answers_; }
   const ModalAnswers& answers() const { return answers_; }
+  SocketModel& sockets() { return sockets_; }
+  const SocketModel& sockets() const { return sockets_; }
 
   // --- Processes -------------------------------------------------------------
   // A new running copy of the program; the desktop owns it.
@@ -92,6 +95,10 @@ class Desktop {
   // A process that ends in a handler is recorded as ended; the loop goes on.
   void RunUntilIdle();
   bool HasPendingMessages() const;
+  // Network traffic comes when it comes: runs the loop, waiting for sockets
+  // between rounds, until `done` holds (true) or `timeout_ms` have passed
+  // (false). A guard against waiting for ever, never a measure of time.
+  bool RunUntil(const std::function<bool()>& done, int timeout_ms = 5000);
 
   // --- Keyboard (the user) ------------------------------------------------------
   // Presses and releases a key with the modifiers held. A registered hotkey of
@@ -295,6 +302,9 @@ class Desktop {
 
   // Core (desktop.cpp).
   void Post(Message message);
+  // One round of the sockets (sockets.cpp): their events go into the queue.
+  // False when there was none.
+  bool PollSockets(int timeout_ms);
   // Takes the first queued message of the process (any process when 0).
   bool TakeMessage(int process, Message& message);
   void Dispatch(const Message& message);
@@ -324,6 +334,7 @@ class Desktop {
   Tray tray_;
   SpeechModel speech_;
   ModalAnswers answers_;
+  SocketModel sockets_;
 
   std::vector<std::unique_ptr<SimPlatform>> processes_;
   int running_process_ = 0;  // whose code runs now (0: the test's own)

@@ -78,6 +78,7 @@ class SimPlatform : public Platform {
                    std::uintptr_t extra_info) override;
   int GetAsyncKeyState(unsigned virtual_key) override;
   int GetKeyState(unsigned virtual_key) override;
+  void PressVirtualKey(unsigned virtual_key) override;
   void InstallMessageCallback(WindowHandle window, unsigned message, MessageCallback callback) override;
   void ShowModalWindow(const WindowDesign& design, EventHandler handler, WindowHandle owner) override;
   void SetControlFocus(WindowHandle window, std::string_view control) override;
@@ -121,6 +122,11 @@ class SimPlatform : public Platform {
   bool PlayWaveClip(std::string_view riff_wave) override;
   std::string ConvertCodePage(std::string_view text, unsigned from_code_page, unsigned to_code_page) override;
   std::u16string DecodeCodePage(std::string_view text, unsigned code_page) override;
+
+  void SetServerPort(WindowHandle window, std::string_view server, int port) override;
+  bool StartServer(WindowHandle window, std::string_view server, PeerAdmission admit) override;
+  void DisconnectClient(WindowHandle window, std::string_view server, std::string_view client) override;
+  std::vector<std::string> LocalIpAddresses() override;
 
  private:
   void CheckRunning() const;          // a call after the process ended is a programming error

@@ -26,6 +26,7 @@
 namespace ime::win32 {
 
 struct WindowState;
+struct SocketServer;  // sockets.cpp
 
 // A canvas: a memory device context with a bitmap and the canvas's font selected.
 // The objects it had first are selected back before it is deleted.
@@ -58,6 +59,7 @@ struct ControlState {
   bool visible = true;           // visibility of a windowless control
   int slider_position = 0;       // last position reported for a slider
   unsigned char pending_lead_byte = 0;  // edit box: DBCS lead byte waiting for its trail
+  std::shared_ptr<SocketServer> server;  // server socket: its sockets, from SetServerPort on
 };
 
 struct MenuItemState {
@@ -95,6 +97,8 @@ struct WindowState {
 // The window message that carries tray icon mouse actions.
 constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr UINT kTrayIconId = 1;
+// The window message that carries the events of a server socket's sockets.
+constexpr UINT kSocketMessage = WM_APP + 2;
 // Control i of a design has the child-window id (and timer id) kFirstControlId + i.
 constexpr int kFirstControlId = 1000;
 

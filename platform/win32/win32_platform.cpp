@@ -38,6 +38,7 @@ Win32Platform::~Win32Platform() {
   // Windows still open belong to this object: end them with it.
   const std::set<std::uintptr_t> open = windows_;
   for (std::uintptr_t window : open) ::DestroyWindow(Native(window));
+  StopWinsock();
   if (com_initialised_) ::CoUninitialize();
 }
 

@@ -65,6 +65,7 @@ class Win32Platform final : public Platform {
                    std::uintptr_t extra_info) override;
   int GetAsyncKeyState(unsigned virtual_key) override;
   int GetKeyState(unsigned virtual_key) override;
+  void PressVirtualKey(unsigned virtual_key) override;
   void InstallMessageCallback(WindowHandle window, unsigned message, MessageCallback callback) override;
 
   KernelHandle OpenEventA(std::uint32_t desired_access, bool inherit, std::string_view name) override;
@@ -107,6 +108,10 @@ class Win32Platform final : public Platform {
 
   int TextWidth(WindowHandle window, std::string_view canvas, std::string_view text) override;
 
+  void SetServerPort(WindowHandle window, std::string_view server, int port) override;
+  bool StartServer(WindowHandle window, std::string_view server, PeerAdmission admit) override;
+  void DisconnectClient(WindowHandle window, std::string_view server, std::string_view client) override;
+  std::vector<std::string> LocalIpAddresses() override;
   void ShowModalWindow(const WindowDesign& design, EventHandler handler, WindowHandle owner) override;
   void SetControlFocus(WindowHandle window, std::string_view control) override;
   std::string FocusedControl(WindowHandle window) override;
@@ -116,6 +121,10 @@ class Win32Platform final : public Platform {
   int modal_depth() const { return modal_depth_; }
 
  private:
+  // Winsock, started on first use and cleaned up after the windows are gone.
+  bool StartWinsock();
+  void StopWinsock();
+  bool winsock_started_ = false;
   std::function<void()> exit_cleanup_;
   bool com_initialised_ = false;
   // Windows created through this object that still exist (native handles).

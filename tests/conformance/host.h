@@ -6,11 +6,28 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
 
 namespace ime::conformance {
+
+// A TCP client of the tests on loopback, as a phone (or any peer) holds one.
+class PeerSocket {
+ public:
+  virtual ~PeerSocket() = default;
+  // Sends what the socket takes now without waiting; the number of bytes taken.
+  virtual std::size_t SendSome(std::string_view bytes) = 0;
+  // The server has closed the connection (an end or a reset is read).
+  virtual bool ClosedByServer() = 0;
+  // Closes with a reset instead of an orderly end.
+  virtual void Reset() = 0;
+  // Closes in the orderly way.
+  virtual void Close() = 0;
+  // This end's port.
+  virtual int LocalPort() = 0;
+};
 
 class Host {
  public:
@@ -68,6 +85,15 @@ class Host {
   // Lets every message that is due be handled (the backend may wait a little for
   // messages that the system delivers asynchronously).
   virtual void Pump() = 0;
+  // Handles messages until `done` holds or a few seconds have passed (network
+  // traffic comes when it comes); returns done().
+  virtual bool PumpUntil(const std::function<bool()>& done) = 0;
+
+  // --- Network.
+  // A client connected to the port on 127.0.0.1; null when it cannot connect.
+  virtual std::unique_ptr<PeerSocket> Connect(int port) = 0;
+  // A TCP port that nothing listens on now.
+  virtual int FreePort() = 0;
   // A fresh empty directory for file tests, as a GBK path with "\" separators on
   // Windows and "/" elsewhere; Join() puts a name under it.
   virtual std::string TempDirectory() = 0;

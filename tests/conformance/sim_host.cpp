@@ -8,9 +8,23 @@
 
 #include "platform/sim/desktop.h"
 #include "tests/conformance/host.h"
+#include "tests/support/tcp_client.h"
 
 namespace ime::conformance {
 namespace {
+
+class SimPeer final : public PeerSocket {
+ public:
+  explicit SimPeer(int port) : client_(port) {}
+  std::size_t SendSome(std::string_view bytes) override { return client_.SendWithoutWaiting(bytes); }
+  bool ClosedByServer() override { return client_.ClosedByServer(); }
+  void Reset() override { client_.Reset(); }
+  void Close() override { client_.Close(); }
+  int LocalPort() override { return client_.LocalPort(); }
+
+ private:
+  testing::TcpClient client_;
+};
 
 class SimHost final : public Host {
  public:
@@ -19,6 +33,16 @@ class SimHost final : public Host {
   Platform& platform() override { return process_; }
   void PressKey(unsigned virtual_key, unsigned modifiers) override { desktop_.PressKey(virtual_key, modifiers); }
   void Pump() override { desktop_.RunUntilIdle(); }
+  bool PumpUntil(const std::function<bool()>& done) override { return desktop_.RunUntil(done, 3000); }
+
+  std::unique_ptr<PeerSocket> Connect(int port) override {
+    try {
+      return std::make_unique<SimPeer>(port);
+    } catch (const std::runtime_error&) {
+      return nullptr;
+    }
+  }
+  int FreePort() override { return testing::FreeTcpPort(); }
 
   void Click(WindowHandle window, const std::string& control) override {
     desktop_.Click(window, control);

@@ -4,6 +4,9 @@
 // directory, and a user who answers the program's modal pop-up menus and
 // message boxes: a thread timer, which the menu's and the box's own loops
 // run, finds the open menu or box and acts on it with the mouse or its button.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
 #include "platform/win32/win32_api.h"
 
 #include <objbase.h>
@@ -168,15 +171,70 @@ bool TrayIconShown(HWND window) {
 
 namespace {
 
+// A Winsock client on 127.0.0.1.
+class Win32Peer final : public PeerSocket {
+ public:
+  explicit Win32Peer(SOCKET socket) : socket_(socket) {}
+  ~Win32Peer() override { Close(); }
+  std::size_t SendSome(std::string_view bytes) override {
+    u_long non_blocking = 1;
+    ::ioctlsocket(socket_, FIONBIO, &non_blocking);
+    std::size_t total = 0;
+    while (total < bytes.size()) {
+      const int sent = ::send(socket_, bytes.data() + total, static_cast<int>(bytes.size() - total), 0);
+      if (sent <= 0) break;
+      total += static_cast<std::size_t>(sent);
+    }
+    return total;
+  }
+  bool ClosedByServer() override {
+    u_long non_blocking = 1;
+    ::ioctlsocket(socket_, FIONBIO, &non_blocking);
+    char byte;
+    const int got = ::recv(socket_, &byte, 1, 0);
+    EXPECT_LE(got, 0) << "the server sent a byte";
+    return got == 0 || (got == SOCKET_ERROR && ::WSAGetLastError() != WSAEWOULDBLOCK);
+  }
+  void Reset() override {
+    linger hard{1, 0};
+    ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&hard), sizeof hard);
+    Close();
+  }
+  void Close() override {
+    if (socket_ != INVALID_SOCKET) ::closesocket(socket_);
+    socket_ = INVALID_SOCKET;
+  }
+  int LocalPort() override {
+    sockaddr_in address{};
+    int length = sizeof address;
+    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+  }
+
+ private:
+  SOCKET socket_;
+};
+
+sockaddr_in Loopback(int port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<u_short>(port));
+  return address;
+}
+
 class Win32Host final : public Host {
  public:
   Win32Host() {
+    WSADATA winsock{};
+    winsock_ = ::WSAStartup(MAKEWORD(2, 2), &winsock) == 0;
     active_host = this;
     timer_ = ::SetTimer(nullptr, 0, kTickMilliseconds, &Win32Host::OnTick);
   }
 
   ~Win32Host() override {
     ::KillTimer(nullptr, timer_);
+    if (winsock_) ::WSACleanup();
     active_host = nullptr;
     for (const std::string& directory : directories_) RemoveTree(directory);
     EXPECT_TRUE(answers_.empty()) << answers_.size() << " scripted answers were not used";
@@ -334,6 +392,40 @@ class Win32Host final : public Host {
     }
   }
 
+  bool PumpUntil(const std::function<bool()>& done) override {
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+      if (::GetTickCount() - start > kPumpLimitMilliseconds) return false;
+      platform_.ProcessPendingMessages();
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+  }
+
+  std::unique_ptr<PeerSocket> Connect(int port) override {
+    SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (socket == INVALID_SOCKET) return nullptr;
+    sockaddr_in address = Loopback(port);
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::closesocket(socket);
+      return nullptr;
+    }
+    return std::make_unique<Win32Peer>(socket);
+  }
+
+  int FreePort() override {
+    SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = Loopback(0);
+    int length = sizeof address;
+    int port = 0;
+    if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      port = ntohs(address.sin_port);
+    }
+    ::closesocket(socket);
+    return port;
+  }
+
   std::string TempDirectory() override {
     char base[MAX_PATH + 1] = {};
     ::GetTempPathA(sizeof base, base);
@@ -465,6 +557,7 @@ class Win32Host final : public Host {
 
   win32::Win32Platform platform_;
   UINT_PTR timer_ = 0;
+  bool winsock_ = false;
   std::deque<Answer> answers_;
   std::deque<std::function<void()>> modal_steps_;
   bool in_modal_step_ = false;

@@ -19,6 +19,7 @@ import sys
 import time
 from pathlib import Path
 
+import phone_cases
 import unicode_cases
 import userdict_cases
 import accessory_cases
@@ -735,6 +736,8 @@ CASES = [
     "a Unicode application (Notepad) shows the right character in each of the four output "
     "encodings, and the recorder still gets the Shift-JIS bytes",
     "Backspace with no code reaches the application as a key press",
+    "phone input from 主菜单 by the keys: a client on loopback types 中文 and is disconnected, "
+    "回车 presses Enter, an ignored word does nothing",
     "造词窗口 from 主菜单: a word typed with the bar gets its code, Enter twice adds it, "
     "its code then types it",
     "拼音造词 from 主菜单: a word typed with the bar gets its Pinyin, Enter twice adds it, "
@@ -850,6 +853,7 @@ def main():
             lambda: case_typing_big5(s),
             lambda: unicode_cases.case_unicode_application(s, sys.modules[__name__]),
             lambda: case_backspace_without_code(s),
+            lambda: phone_cases.case_phone_input(sys.modules[__name__], s),
             lambda: userdict_cases.case_wubi_word_window(sys.modules[__name__], s),
             lambda: userdict_cases.case_pinyin_word_window(sys.modules[__name__], s),
             lambda: accessory_cases.case_voice_settings_keyboard(s),

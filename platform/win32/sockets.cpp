@@ -1,0 +1,282 @@
+// Server socket controls on Winsock: the listening socket and every client
+// socket report to the window with WSAAsyncSelect, so their events arrive on
+// the window's thread like any other message. And the machine's addresses.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include "platform/win32/win32_api.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32/designed_window.h"
+#include "platform/win32/problem_report.h"
+#include "platform/win32/win32_platform.h"
+
+namespace ime::win32 {
+
+// The sockets of one server socket control.
+struct SocketServer {
+  struct Client {
+    SOCKET socket = INVALID_SOCKET;
+    std::string address;
+  };
+  SocketServer() = default;
+  SocketServer(const SocketServer&) = delete;
+  SocketServer& operator=(const SocketServer&) = delete;
+  ~SocketServer() {
+    for (const Client& client : clients) ::closesocket(client.socket);
+    if (listener != INVALID_SOCKET) ::closesocket(listener);
+  }
+
+  int port = 0;
+  SOCKET listener = INVALID_SOCKET;
+  PeerAdmission admit;
+  std::vector<Client> clients;  // the one idle longest first
+  std::vector<char> buffer;
+};
+
+namespace {
+
+// Peers taken from the listener's queue for one message at most; Windows posts
+// FD_ACCEPT again while more wait.
+constexpr int kAcceptsPerMessage = 64;
+
+HWND Native(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+
+IpAddress FromSockaddr(const sockaddr_storage& address, unsigned& port) {
+  if (address.ss_family == AF_INET) {
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&v4.sin_addr);
+    port = ntohs(v4.sin_port);
+    return IpAddress::Ipv4(b[0], b[1], b[2], b[3]);
+  }
+  const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+  port = ntohs(v6.sin6_port);
+  std::uint8_t bytes[16];
+  std::memcpy(bytes, &v6.sin6_addr, 16);
+  return IpAddress::Ipv6(bytes);
+}
+
+// A socket listening on every local address: IPv6 taking IPv4 too where the
+// system can (Vista on), else IPv4 alone (Windows XP).
+SOCKET Listen(int port) {
+  SOCKET socket = ::socket(AF_INET6, SOCK_STREAM, IPPROTO_TCP);
+  if (socket != INVALID_SOCKET) {
+    DWORD off = 0;
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_port = htons(static_cast<u_short>(port));
+    if (::setsockopt(socket, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&off), sizeof off) == 0 &&
+        ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(socket, SOMAXCONN) == 0) {
+      return socket;
+    }
+    const int error = ::WSAGetLastError();
+    ::closesocket(socket);
+    if (error == WSAEADDRINUSE || error == WSAEACCES) return INVALID_SOCKET;
+  }
+  socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (socket == INVALID_SOCKET) return INVALID_SOCKET;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(static_cast<u_short>(port));
+  if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::listen(socket, SOMAXCONN) == 0) {
+    return socket;
+  }
+  ::closesocket(socket);
+  return INVALID_SOCKET;
+}
+
+// Runs the window's handler with a socket event. The window may be gone, and
+// the server changed, when this returns.
+void DispatchSocketEvent(HWND window, EventKind kind, const std::string& control, const std::string& client,
+                         std::string data = {}) {
+  WindowState* state = StateOf(reinterpret_cast<WindowHandle>(window));
+  if (state == nullptr || !state->created || !state->handler) return;
+  EventHandler handler = state->handler;
+  Event event{kind, reinterpret_cast<WindowHandle>(window), control, 0, std::move(data)};
+  event.client = client;
+  handler(event);
+}
+
+std::size_t ClientIndex(const SocketServer& server, SOCKET socket) {
+  for (std::size_t i = 0; i < server.clients.size(); ++i) {
+    if (server.clients[i].socket == socket) return i;
+  }
+  return server.clients.size();
+}
+
+void CloseClient(SocketServer& server, std::size_t index) {
+  ::closesocket(server.clients[index].socket);
+  server.clients.erase(server.clients.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void AcceptClients(SocketServer& server, HWND window, UINT message, const std::string& control) {
+  for (int taken = 0; taken < kAcceptsPerMessage && server.listener != INVALID_SOCKET; ++taken) {
+    sockaddr_storage peer{};
+    int length = sizeof peer;
+    SOCKET socket = ::accept(server.listener, reinterpret_cast<sockaddr*>(&peer), &length);
+    if (socket == INVALID_SOCKET) return;  // none waits
+    unsigned port = 0;
+    const IpAddress address = FromSockaddr(peer, port);
+    if (!server.admit || !server.admit(address)) {
+      ::closesocket(socket);
+      continue;
+    }
+    if (::WSAAsyncSelect(socket, window, message, FD_READ | FD_CLOSE) != 0) {
+      ReportFailedCall("server socket '" + control + "'", "WSAAsyncSelect");
+      ::closesocket(socket);
+      continue;
+    }
+    if (server.clients.size() >= kServerMaxClients) CloseClient(server, 0);  // idle longest
+    const std::string text = ClientAddressText(address, port);
+    server.clients.push_back({socket, text});
+    DispatchSocketEvent(window, EventKind::ClientConnected, control, text);
+  }
+}
+
+// One receive from the client. True when an arrival was handled, false when
+// there was nothing to read or the connection is over (then closed and freed).
+bool ReceiveOnce(SocketServer& server, HWND window, SOCKET socket, const std::string& control) {
+  std::size_t index = ClientIndex(server, socket);
+  if (index == server.clients.size()) return false;  // already closed: a message still queued for it
+  if (server.buffer.empty()) server.buffer.resize(kServerReceiveBytes);
+  const int got = ::recv(socket, server.buffer.data(), static_cast<int>(server.buffer.size()), 0);
+  if (got == SOCKET_ERROR && ::WSAGetLastError() == WSAEWOULDBLOCK) return false;
+  if (got <= 0) {  // the client left, or reset the connection
+    CloseClient(server, index);
+    return false;
+  }
+  SocketServer::Client heard = server.clients[index];
+  server.clients.erase(server.clients.begin() + static_cast<std::ptrdiff_t>(index));
+  server.clients.push_back(heard);
+  DispatchSocketEvent(window, EventKind::DataArrived, control, heard.address,
+                      std::string(server.buffer.data(), static_cast<std::size_t>(got)));
+  return true;
+}
+
+void OnSocketMessage(SocketServer& server, HWND window, UINT message, const std::string& control, WPARAM wparam,
+                     LPARAM lparam) {
+  const SOCKET socket = static_cast<SOCKET>(wparam);
+  const WORD event = WSAGETSELECTEVENT(lparam);
+  if (socket == server.listener) {
+    if (event == FD_ACCEPT) AcceptClients(server, window, message, control);
+    return;
+  }
+  if (event == FD_READ) {
+    ReceiveOnce(server, window, socket, control);
+  } else if (event == FD_CLOSE) {
+    // What the client sent before it left comes first, one arrival at a time;
+    // the end of the connection then closes it. (A handle that Windows has
+    // since given to a new client reads nothing yet and stays open.)
+    while (ReceiveOnce(server, window, socket, control)) {
+    }
+  }
+}
+
+ControlState* ServerOrReport(WindowHandle window, std::string_view name, const char* where) {
+  ControlState* control = ControlOrReport(window, name, where);
+  if (control != nullptr && control->kind != ControlKind::ServerSocket) {
+    ReportProblem(std::string(where) + ": '" + std::string(name) + "' is no server socket");
+    return nullptr;
+  }
+  return control;
+}
+
+}  // namespace
+
+bool Win32Platform::StartWinsock() {
+  if (!winsock_started_) {
+    WSADATA data{};
+    winsock_started_ = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    if (!winsock_started_) ReportProblem("WSAStartup failed");
+  }
+  return winsock_started_;
+}
+
+void Win32Platform::StopWinsock() {
+  if (winsock_started_) ::WSACleanup();
+  winsock_started_ = false;
+}
+
+void Win32Platform::SetServerPort(WindowHandle window, std::string_view server, int port) {
+  ControlState* control = ServerOrReport(window, server, "SetServerPort");
+  if (control == nullptr) return;
+  if (port < 1 || port > 65535) {
+    ReportProblem("SetServerPort: no port " + std::to_string(port));
+    return;
+  }
+  if (!control->server) control->server = std::make_shared<SocketServer>();
+  control->server->port = port;
+}
+
+bool Win32Platform::StartServer(WindowHandle window, std::string_view server, PeerAdmission admit) {
+  ControlState* control = ServerOrReport(window, server, "StartServer");
+  if (control == nullptr || !StartWinsock()) return false;
+  if (!control->server) control->server = std::make_shared<SocketServer>();
+  std::shared_ptr<SocketServer> sockets = control->server;
+  if (sockets->listener != INVALID_SOCKET) return true;
+  sockets->admit = std::move(admit);
+  const SOCKET listener = Listen(sockets->port);
+  if (listener == INVALID_SOCKET) return false;  // the port is taken: nothing is reported
+  if (::WSAAsyncSelect(listener, Native(window), kSocketMessage, FD_ACCEPT) != 0) {
+    ReportFailedCall("StartServer", "WSAAsyncSelect");
+    ::closesocket(listener);
+    return false;
+  }
+  sockets->listener = listener;
+  const std::string name(server);
+  InstallMessageCallback(window, kSocketMessage,
+                         [sockets, name](WindowHandle hwnd, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
+                           OnSocketMessage(*sockets, Native(hwnd), message, name, static_cast<WPARAM>(wparam),
+                                           static_cast<LPARAM>(lparam));
+                           return std::intptr_t{0};
+                         });
+  return true;
+}
+
+void Win32Platform::DisconnectClient(WindowHandle window, std::string_view server, std::string_view client) {
+  ControlState* control = ServerOrReport(window, server, "DisconnectClient");
+  if (control == nullptr || !control->server) return;
+  SocketServer& sockets = *control->server;
+  for (std::size_t i = 0; i < sockets.clients.size(); ++i) {
+    if (sockets.clients[i].address == client) {
+      CloseClient(sockets, i);
+      return;
+    }
+  }
+}
+
+std::vector<std::string> Win32Platform::LocalIpAddresses() {
+  if (!StartWinsock()) return {};
+  char host[256] = {};
+  if (::gethostname(host, sizeof host) != 0) return {};
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host, nullptr, &hints, &found) != 0) return {};
+  std::vector<std::string> v4, v6;
+  for (addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+    if (entry->ai_family != AF_INET && entry->ai_family != AF_INET6) continue;
+    sockaddr_storage storage{};
+    std::memcpy(&storage, entry->ai_addr, std::min<std::size_t>(entry->ai_addrlen, sizeof storage));
+    unsigned port = 0;
+    const IpAddress address = FromSockaddr(storage, port);
+    if (IsLoopbackAddress(address) || IsIpv6LinkLocal(address)) continue;
+    std::vector<std::string>& list = address.IsIpv4() ? v4 : v6;
+    const std::string text = IpAddressText(address);
+    if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
+  }
+  ::freeaddrinfo(found);
+  v4.insert(v4.end(), v6.begin(), v6.end());
+  return v4;
+}
+
+}  // namespace ime::win32

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "accessories/accessory_designs.h"
-#include "accessories/accessory_windows.h"
 #include "common/program_state.h"
+#include "common/window_events.h"
 
 namespace ime {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // window closes once the box is closed.
 void ShowContactAndClose(Program& program, const Event& event, const char* message, const char* contact) {
   program.platform.MessageBox(event.window, std::string(message) + contact, "", kMbOk);
-  CloseAccessoryWindow(program, event.window);
+  CloseEventWindow(program, event);
 }
 
 constexpr EventBinding kFeedbackBindings[] = {
@@ -21,13 +21,13 @@ constexpr EventBinding kFeedbackBindings[] = {
     {kImButton, EventKind::Click, OnFeedbackImClick},
     {kHomepageButton, EventKind::Click, OnFeedbackHomepageClick},
     {kMailButton, EventKind::Click, OnFeedbackMailClick},
-    {"", EventKind::CloseRequest, [](Program& p, const Event& e) { CloseAccessoryWindow(p, e.window); }},
+    {"", EventKind::CloseRequest, CloseEventWindow},
 };
 
 }  // namespace
 
 void OnFeedbackMenuClick(Program& program, const Event&) {
-  ShowAccessoryWindow(program, FeedbackDesign(), kFeedbackBindings, program.bar);
+  ShowModalDesignedWindow(program, FeedbackDesign(), kFeedbackBindings, program.bar);
 }
 
 void OnFeedbackSmsClick(Program& program, const Event& event) {
@@ -40,7 +40,7 @@ void OnFeedbackImClick(Program& program, const Event& event) {
 
 void OnFeedbackHomepageClick(Program& program, const Event& event) {
   program.platform.OpenWebPage(feedback_page_address);
-  CloseAccessoryWindow(program, event.window);
+  CloseEventWindow(program, event);
 }
 
 void OnFeedbackMailClick(Program& program, const Event& event) {

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "accessories/accessory_designs.h"
-#include "accessories/accessory_windows.h"
 #include "common/program_state.h"
+#include "common/window_events.h"
 #include "engine/text_delivery.h"
 
 namespace ime {
@@ -26,7 +26,7 @@ constexpr EventBinding kKeypadBindings[] = {
     {"按钮16", EventKind::Click, OnKeypadButtonClick}, {"按钮15", EventKind::Click, OnKeypadButtonClick},
     {"按钮10", EventKind::Click, OnKeypadButtonClick}, {"按钮11", EventKind::Click, OnKeypadButtonClick},
     {"按钮14", EventKind::Click, OnKeypadButtonClick}, {"按钮13", EventKind::Click, OnKeypadButtonClick},
-    {"", EventKind::CloseRequest, [](Program& p, const Event& e) { CloseAccessoryWindow(p, e.window); }},
+    {"", EventKind::CloseRequest, CloseEventWindow},
 };
 
 // A full press of a key of the arrow block or Enter, as the user would make it.
@@ -40,7 +40,7 @@ void PressKey(Program& program, unsigned virtual_key) {
 }  // namespace
 
 void OnMouseKeypadMenuClick(Program& program, const Event&) {
-  ShowAccessoryWindow(program, KeypadDesign(), kKeypadBindings, 0);
+  ShowModalDesignedWindow(program, KeypadDesign(), kKeypadBindings, 0);
 }
 
 void OnKeypadButtonClick(Program& program, const Event& event) {

@@ -1,11 +1,11 @@
 #include "accessories/voice_settings.h"
 
 #include "accessories/accessory_designs.h"
-#include "accessories/accessory_windows.h"
 #include "common/program_state.h"
 #include "common/settings.h"
 #include "common/text.h"
-#include "startup/voice_package.h"
+#include "common/voice_package.h"
+#include "common/window_events.h"
 
 namespace ime {
 namespace {
@@ -28,7 +28,7 @@ bool VoiceInstallCondition(Program& program) {
 }
 
 void OnVoiceSettingsMenuClick(Program& program, const Event&) {
-  ShowAccessoryWindow(program, VoiceSettingsDesign(), kVoiceSettingsBindings, program.bar);
+  ShowModalDesignedWindow(program, VoiceSettingsDesign(), kVoiceSettingsBindings, program.bar);
 }
 
 void OnVoiceSettingsCreated(Program& program, const Event& event) {
@@ -41,13 +41,13 @@ void OnVoiceSettingsCreated(Program& program, const Event& event) {
 
 void OnRateSliderChanged(Program& program, const Event& event) {
   const int position = program.platform.GetSliderPosition(event.window, kRateSlider);
-  if (program.globals.speech_voice) program.globals.speech_voice->SetRate(position - 10);
+  if (program.globals.speech_voice) program.globals.speech_voice->SetRate(EngineRate(position));
   WriteSetting(program, kRateSection, kRateKey, IntegerToText(position));
 }
 
 void OnVolumeSliderChanged(Program& program, const Event& event) {
   const int position = program.platform.GetSliderPosition(event.window, kVolumeSlider);
-  if (program.globals.speech_voice) program.globals.speech_voice->SetVolume(position * 5);
+  if (program.globals.speech_voice) program.globals.speech_voice->SetVolume(EngineVolume(position));
   WriteSetting(program, kVolumeSection, kVolumeKey, IntegerToText(position));
 }
 
@@ -61,12 +61,9 @@ void OnInstallVoiceButtonClick(Program& program, const Event& event) {
     platform.MessageBox(event.window, kPackageMissingMessage, "", kMbOk | kMbIconInformation);
     return;
   }
-  const std::string marker = ProgramFilePath(program, kVoiceMarkerFile);
-  platform.WriteWholeFile(marker, kVoiceInstalledMarker);
-  platform.RunProgram(ProgramFilePath(program, kVoiceInstallerFile));
-  platform.SetFileHidden(marker);
+  InstallVoicePackage(program);
 }
 
-void OnExitSettingsButtonClick(Program& program, const Event& event) { CloseAccessoryWindow(program, event.window); }
+void OnExitSettingsButtonClick(Program& program, const Event& event) { CloseEventWindow(program, event); }
 
 }  // namespace ime

@@ -24,13 +24,19 @@ void WriteSetting(Program& program, std::string_view section, std::string_view k
   program.platform.WriteProfileString(section, key, value, SettingsPath(program));
 }
 
+int EngineRate(int rate_setting) { return rate_setting - 10; }
+
+int EngineVolume(int volume_setting) {
+  const long long volume = 5LL * volume_setting;
+  return volume > INT_MAX ? INT_MAX : static_cast<int>(volume);
+}
+
 int SpeechRateSetting(Program& program) {
-  return TextToInteger(ReadSetting(program, kRateSection, kRateKey)) - 10;
+  return EngineRate(TextToInteger(ReadSetting(program, kRateSection, kRateKey)));
 }
 
 int SpeechVolumeSetting(Program& program) {
-  const long long volume = 5LL * TextToInteger(ReadSetting(program, kVolumeSection, kVolumeKey));
-  return volume > INT_MAX ? INT_MAX : static_cast<int>(volume);
+  return EngineVolume(TextToInteger(ReadSetting(program, kVolumeSection, kVolumeKey)));
 }
 
 bool HintSettingOn(Program& program) { return ReadSetting(program, kHintSection, kHintKey) == "显示"; }

@@ -34,8 +34,12 @@ std::string ReadSetting(Program& program, std::string_view section, std::string_
 // Creates the file, section or key when missing; replaces an existing value.
 void WriteSetting(Program& program, std::string_view section, std::string_view key,
                   std::string_view value);
-// Engine speech rate and volume from 语速 and 音量大小 (value - 10, value × 5; a
-// volume beyond the 32-bit range saturates).
+// The engine's speech rate and volume for a rate or volume of the settings
+// (1 to 20 as the sliders set them): value - 10 and value × 5; a volume beyond
+// the 32-bit range saturates.
+int EngineRate(int rate_setting);
+int EngineVolume(int volume_setting);
+// The same, from 语速 and 音量大小 in the settings file.
 int SpeechRateSetting(Program& program);
 int SpeechVolumeSetting(Program& program);
 // Whether 是否显示 asks for the operation hint.

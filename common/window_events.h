@@ -24,4 +24,11 @@ struct EventBinding {
 // binding is ignored. Returns whether a handler ran.
 bool RouteEvent(Program& program, std::span<const EventBinding> bindings, const Event& event);
 
+// Shows a designed window modally, owned by `owner` (0: no owner), its events
+// routed through `bindings`; returns when a handler has closed it.
+void ShowModalDesignedWindow(Program& program, const WindowDesign& design, std::span<const EventBinding> bindings,
+                             WindowHandle owner);
+// A handler that closes the window of its event.
+void CloseEventWindow(Program& program, const Event& event);
+
 }  // namespace ime

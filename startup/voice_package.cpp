@@ -1,7 +1,6 @@
 #include "startup/voice_package.h"
 
 #include "common/program_state.h"
-#include "common/settings.h"
 
 namespace ime {
 namespace {
@@ -13,27 +12,14 @@ constexpr const char kPromptText[] =
 
 }  // namespace
 
-bool VoiceInstallerExists(Program& program) {
-  return program.platform.FileExists(ProgramFilePath(program, kVoiceInstallerFile));
-}
-
-std::string ReadVoiceMarker(Program& program) {
-  std::string content;
-  if (!program.platform.ReadWholeFile(ProgramFilePath(program, kVoiceMarkerFile), content)) content.clear();
-  return content;
-}
-
 bool RunVoicePackagePrompt(Program& program) {
-  Platform& platform = program.platform;
-  const std::string marker = ProgramFilePath(program, kVoiceMarkerFile);
-  const bool yes = platform.MessageBox(program.bar, kPromptText, kPromptTitle, kMbYesNo | kMbIconQuestion) == kIdYes;
+  const bool yes =
+      program.platform.MessageBox(program.bar, kPromptText, kPromptTitle, kMbYesNo | kMbIconQuestion) == kIdYes;
   if (yes) {
-    platform.WriteWholeFile(marker, kVoiceInstalledMarker);
-    platform.RunProgram(ProgramFilePath(program, kVoiceInstallerFile));
+    InstallVoicePackage(program);
   } else {
-    platform.WriteWholeFile(marker, kVoiceDeclinedMarker);
+    DeclineVoicePackage(program);
   }
-  platform.SetFileHidden(marker);
   return yes;
 }
 

@@ -61,8 +61,7 @@ void ShowWordWindow(Program& program, WindowDesign design, std::span<const Event
   Platform& platform = program.platform;
   design.place.left = (platform.ScreenWidth() - design.place.width) / 2;
   design.place.top = (platform.ScreenHeight() - design.place.height) / 2;
-  platform.ShowModalWindow(
-      design, [&program, bindings](const Event& event) { RouteEvent(program, bindings, event); }, owner);
+  ShowModalDesignedWindow(program, design, bindings, owner);
 }
 
 std::string LoadDuplicateText(Program& program, const UserWordFile& kind, std::string_view built_in) {

@@ -119,6 +119,15 @@ LRESULT HandleControlMessage(ControlState* control, HWND hwnd, UINT message, WPA
     case ControlKind::GroupBox:
       // Controls inside a group box notify it; the window handles them.
       switch (message) {
+        case WM_ERASEBKGND: {
+          // The stock group box draws its frame and title only: the inside,
+          // where its controls stand, takes the window's colour.
+          RECT client{};
+          ::GetClientRect(hwnd, &client);
+          const HBRUSH brush = owner->back_brush ? owner->back_brush.get() : ::GetSysColorBrush(COLOR_BTNFACE);
+          ::FillRect(reinterpret_cast<HDC>(wparam), &client, brush);
+          return 1;
+        }
         case WM_COMMAND:
         case WM_NOTIFY:
         case WM_HSCROLL:

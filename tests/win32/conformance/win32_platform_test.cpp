@@ -131,6 +131,31 @@ TEST_F(Win32PlatformTest, ALabelPaintsInItsColours) {
   EXPECT_STREQ(logfont.lfFaceName, "宋体");
 }
 
+TEST_F(Win32PlatformTest, TheInsideOfAGroupBoxTakesTheWindowsColour) {
+  WindowDesign design;
+  design.name = "组窗";
+  design.caption = "组窗";
+  design.style = WindowStyle::Dialog;
+  design.place = {420, 120, 300, 160};
+  design.back_colour = 0x00ECECEC;
+  design.controls.push_back(conformance::Control("组", ControlKind::GroupBox, {10, 10, 260, 90}, "语音徽墨"));
+  const WindowHandle window = Create(design);
+  HWND group = FindControl(StateOf(window), "组")->hwnd;
+  // Erased into a black bitmap: the middle of the box shows the window's colour.
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 260, 90);
+  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  RECT all{0, 0, 260, 90};
+  ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  ::SendMessageA(group, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  EXPECT_EQ(::GetPixel(dc, 130, 50), RGB(0xEC, 0xEC, 0xEC));
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+}
+
 TEST_F(Win32PlatformTest, TheHandPointerShowsOverAHandLabelOnly) {
   const WindowHandle bar = Create(TestBar(picture_));
   HWND label = FindControl(StateOf(bar), "标签")->hwnd;

@@ -111,8 +111,10 @@ class Desktop {
   void PressKey(unsigned virtual_key, unsigned modifiers = 0);
   // A physical key going down or up alone (Caps Lock held down, a modifier held
   // across several presses). Hotkeys are checked for keys that are not modifiers.
-  void HoldKey(unsigned virtual_key);
-  void ReleaseKey(unsigned virtual_key);
+  // `key_data` is what the key's messages carry in lparam: its scan code in bits
+  // 16 to 23 and the extended flag in bit 24 (KeyData).
+  void HoldKey(unsigned virtual_key, std::intptr_t key_data = 0);
+  void ReleaseKey(unsigned virtual_key, std::intptr_t key_data = 0);
   bool IsKeyDown(unsigned virtual_key) const { return keyboard_.IsDown(virtual_key); }
   bool CapsLockOn() const { return keyboard_.IsToggled(kVkCapital); }
   void SetCapsLock(bool on) { keyboard_.SetToggled(kVkCapital, on); }  // without a key press
@@ -316,9 +318,9 @@ class Desktop {
   void DeliverDragMove(Window& window, const Message& message);
 
   // Keyboard (keyboard.cpp).
-  void KeyTransition(unsigned virtual_key, bool down, bool check_hotkeys);
+  void KeyTransition(unsigned virtual_key, bool down, bool check_hotkeys, std::intptr_t key_data = 0);
   void PostHotkey(const Hotkey& hotkey);
-  void SendToFocus(unsigned message, unsigned value);
+  void SendToFocus(unsigned message, unsigned value, std::intptr_t key_data = 0);
   void DeliverKeyMessage(Window& window, const Message& message);
   // Typing (typing.cpp): a key or character message reaches a Unicode window.
   void DeliverToUnicodeWindow(Application& application, const Message& message);

@@ -205,8 +205,14 @@ class Desktop {
   const std::vector<std::string>& auto_run_calls() const { return auto_run_calls_; }
   // The user (or another program) removes an entry by other means.
   void RemoveAutoRunEntryByOtherMeans(std::string_view name) { auto_run_entries_.erase(std::string(name)); }
-  void NoteAutoRunAdded(std::string_view name, std::string_view command_line, int scope);
-  void NoteAutoRunRemoved(std::string_view name);
+  // From now on the system refuses (true) or allows again (false) every change
+  // of the entries, as Windows does when a policy forbids it or the Task
+  // Scheduler's service is not running: an addition, and the removal of an entry
+  // that is there, fail and change nothing.
+  void RefuseAutoRunChanges(bool refuse) { auto_run_refused_ = refuse; }
+  // The calls of the programs; false when the change was refused.
+  bool NoteAutoRunAdded(std::string_view name, std::string_view command_line, int scope);
+  bool NoteAutoRunRemoved(std::string_view name);
   // The web pages opened in the default browser, in order.
   const std::vector<std::string>& web_pages_opened() const { return web_pages_opened_; }
   void NoteWebPageOpened(std::string_view address) { web_pages_opened_.emplace_back(address); }
@@ -347,6 +353,7 @@ class Desktop {
   std::vector<std::string> opened_documents_;
   std::vector<std::string> clips_played_;
   std::map<std::string, AutoRunEntry> auto_run_entries_;
+  bool auto_run_refused_ = false;
   std::vector<std::string> auto_run_calls_;
   std::vector<std::string> web_pages_opened_;
   std::vector<Perceived> perceived_;

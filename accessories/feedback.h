@@ -16,10 +16,11 @@ inline constexpr const char feedback_im_number[] = "00000000";
 inline constexpr const char feedback_page_address[] = "https://example.com/sorvane/feedback";
 inline constexpr const char feedback_mail_address[] = "feedback@example.org";
 
-// Three lines, each indented by four blanks.
+// Three lines, each indented by four blanks, short enough that all of them show
+// in the window's label: the first takes two lines of it, the second two, the
+// third one, and the label holds six.
 inline constexpr const char kFeedbackText[] =
-    "    感谢您使用本软件！如果您在使用中发现了错误，或者对本软件有改进的建议，请告诉我们，"
-    "我们会根据大家的建议不断改进本软件。您可以通过以下方式提出建议：\r\n"
+    "    感谢使用本软件！发现错误或有建议请告诉我们，我们将据此改进。可通过以下方式提出：\r\n"
     "    1.发短信  2.QQ留言  3.在主页上留言  4.发电子邮件\r\n"
     "    请选择其中一种方式。";
 

@@ -29,14 +29,6 @@ constexpr EventBinding kKeypadBindings[] = {
     {"", EventKind::CloseRequest, CloseEventWindow},
 };
 
-// A full press of a key of the arrow block or Enter, as the user would make it.
-void PressKey(Program& program, unsigned virtual_key) {
-  const std::uint32_t extended = virtual_key == kVkReturn ? 0 : kKeyEventExtendedKey;
-  const auto key = static_cast<unsigned char>(virtual_key);
-  program.platform.keybd_event(key, 0, extended, 0);
-  program.platform.keybd_event(key, 0, extended | kKeyEventKeyUp, 0);
-}
-
 }  // namespace
 
 void OnMouseKeypadMenuClick(Program& program, const Event&) {
@@ -46,7 +38,8 @@ void OnMouseKeypadMenuClick(Program& program, const Event&) {
 void OnKeypadButtonClick(Program& program, const Event& event) {
   for (const auto& [button, virtual_key] : kKeyButtons) {
     if (button == event.control) {
-      PressKey(program, virtual_key);
+      // As the user's own key: its scan code and, for an arrow, the extended flag.
+      program.platform.PressVirtualKey(virtual_key);
       return;
     }
   }

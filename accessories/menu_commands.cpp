@@ -15,20 +15,29 @@ constexpr int kCurrentUserLogon = 1;
 
 }  // namespace
 
+// The tick and 是否自动 show what the system holds: they change only once the
+// entry has been added or removed; when the system refuses, both stay as they
+// were and the user is told.
 void OnStartWithSystemMenuClick(Program& program, const Event&) {
   Platform& platform = program.platform;
   if (platform.IsMenuChecked(program.bar, kAutoStartItem)) {
+    if (!platform.RemoveAutoRunEntry(kAutoRunEntryName)) {
+      platform.MessageBox(program.bar, kAutoRunNotRemovedText, "", kMbOk);
+      return;
+    }
     platform.SetMenuChecked(program.bar, kAutoStartItem, false);
     WriteSetting(program, kAutoStartSection, kAutoStartKey, "否");
-    platform.RemoveAutoRunEntry(kAutoRunEntryName);
   } else {
-    WriteSetting(program, kAutoStartSection, kAutoStartKey, "是");
     // The entry starts the running program's own file, which is there, whatever
     // it is named; quoted, so a blank in its path does not cut it.
     std::string command_line = "\"";
     command_line += platform.OwnProgramPath();
     command_line += '"';
-    platform.AddAutoRunEntry(kAutoRunEntryName, command_line, kCurrentUserLogon);
+    if (!platform.AddAutoRunEntry(kAutoRunEntryName, command_line, kCurrentUserLogon)) {
+      platform.MessageBox(program.bar, kAutoRunNotAddedText, "", kMbOk);
+      return;
+    }
+    WriteSetting(program, kAutoStartSection, kAutoStartKey, "是");
     platform.SetMenuChecked(program.bar, kAutoStartItem, true);
   }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/types.h"
+#include "platform/win_constants.h"
 
 namespace ime {
 
@@ -15,6 +16,14 @@ using ThreadId = std::uint32_t;
 constexpr std::uint32_t kKeyEventKeyUp = 0x0002;
 // The key is one of the extended keys (the arrows of the arrow block, not the keypad's).
 constexpr std::uint32_t kKeyEventExtendedKey = 0x0001;
+
+// The keys of the keyboard's own block (arrows, Insert, Delete, Home, End, Page
+// Up and Down) are extended keys: they share their scan codes with the numeric
+// keypad's keys and are told apart from them by the extended flag alone.
+constexpr bool IsExtendedKey(unsigned virtual_key) {
+  return (virtual_key >= kVkPrior && virtual_key <= kVkDown) || virtual_key == kVkInsert ||
+         virtual_key == kVkDelete;
+}
 
 class KeyboardFacilities {
  public:
@@ -66,7 +75,10 @@ class KeyboardFacilities {
   virtual int GetKeyState(unsigned virtual_key) = 0;
   // One press and release of the key, no modifier added, as the system's
   // keyboard input: a registered hotkey of the key takes it, otherwise the
-  // focused control of the foreground window gets it.
+  // focused control of the foreground window gets it. The key goes with its
+  // scan code (MapVirtualKey) and, for an extended key, the extended flag, as
+  // the user's own key would: programs that read the scan code (browsers,
+  // remote-desktop clients, games) see the key itself.
   virtual void PressVirtualKey(unsigned virtual_key) = 0;
 };
 

@@ -44,9 +44,12 @@ class SystemFacilities {
   // --- Start with the system -------------------------------------------------------------
   // Adds (or replaces) the entry `name` of the programs started when the user
   // logs on; `command_line` is run then. `scope` 1: the current user's logon.
-  virtual void AddAutoRunEntry(std::string_view name, std::string_view command_line, int scope) = 0;
-  // Removes the entry `name`; removing one that does not exist is silent.
-  virtual void RemoveAutoRunEntry(std::string_view name) = 0;
+  // True when the system holds the entry now; false when it could not be made.
+  virtual bool AddAutoRunEntry(std::string_view name, std::string_view command_line, int scope) = 0;
+  // Removes the current user's entry `name`. True when the system holds no such
+  // entry now (removing one that does not exist is silent and succeeds); false
+  // when the entry is there and could not be removed.
+  virtual bool RemoveAutoRunEntry(std::string_view name) = 0;
   // The full path of the running program's own file.
   virtual std::string OwnProgramPath() = 0;
 

@@ -37,6 +37,7 @@ constexpr unsigned kVkLeft = 0x25;
 constexpr unsigned kVkUp = 0x26;
 constexpr unsigned kVkRight = 0x27;
 constexpr unsigned kVkDown = 0x28;
+constexpr unsigned kVkInsert = 0x2D;
 constexpr unsigned kVkDelete = 0x2E;
 constexpr unsigned kVk0 = 0x30;  // '0'; '1' to '9' follow
 constexpr unsigned kVkA = 0x41;  // 'A'; 'B' to 'Z' follow

@@ -111,8 +111,10 @@ class Desktop {
   void PressKey(unsigned virtual_key, unsigned modifiers = 0);
   // A physical key going down or up alone (Caps Lock held down, a modifier held
   // across several presses). Hotkeys are checked for keys that are not modifiers.
-  void HoldKey(unsigned virtual_key);
-  void ReleaseKey(unsigned virtual_key);
+  // `key_data` is what the key's messages carry in lparam: its scan code in bits
+  // 16 to 23 and the extended flag in bit 24 (KeyData).
+  void HoldKey(unsigned virtual_key, std::intptr_t key_data = 0);
+  void ReleaseKey(unsigned virtual_key, std::intptr_t key_data = 0);
   bool IsKeyDown(unsigned virtual_key) const { return keyboard_.IsDown(virtual_key); }
   bool CapsLockOn() const { return keyboard_.IsToggled(kVkCapital); }
   void SetCapsLock(bool on) { keyboard_.SetToggled(kVkCapital, on); }  // without a key press
@@ -203,8 +205,14 @@ class Desktop {
   const std::vector<std::string>& auto_run_calls() const { return auto_run_calls_; }
   // The user (or another program) removes an entry by other means.
   void RemoveAutoRunEntryByOtherMeans(std::string_view name) { auto_run_entries_.erase(std::string(name)); }
-  void NoteAutoRunAdded(std::string_view name, std::string_view command_line, int scope);
-  void NoteAutoRunRemoved(std::string_view name);
+  // From now on the system refuses (true) or allows again (false) every change
+  // of the entries, as Windows does when a policy forbids it or the Task
+  // Scheduler's service is not running: an addition, and the removal of an entry
+  // that is there, fail and change nothing.
+  void RefuseAutoRunChanges(bool refuse) { auto_run_refused_ = refuse; }
+  // The calls of the programs; false when the change was refused.
+  bool NoteAutoRunAdded(std::string_view name, std::string_view command_line, int scope);
+  bool NoteAutoRunRemoved(std::string_view name);
   // The web pages opened in the default browser, in order.
   const std::vector<std::string>& web_pages_opened() const { return web_pages_opened_; }
   void NoteWebPageOpened(std::string_view address) { web_pages_opened_.emplace_back(address); }
@@ -316,9 +324,9 @@ class Desktop {
   void DeliverDragMove(Window& window, const Message& message);
 
   // Keyboard (keyboard.cpp).
-  void KeyTransition(unsigned virtual_key, bool down, bool check_hotkeys);
+  void KeyTransition(unsigned virtual_key, bool down, bool check_hotkeys, std::intptr_t key_data = 0);
   void PostHotkey(const Hotkey& hotkey);
-  void SendToFocus(unsigned message, unsigned value);
+  void SendToFocus(unsigned message, unsigned value, std::intptr_t key_data = 0);
   void DeliverKeyMessage(Window& window, const Message& message);
   // Typing (typing.cpp): a key or character message reaches a Unicode window.
   void DeliverToUnicodeWindow(Application& application, const Message& message);
@@ -345,6 +353,7 @@ class Desktop {
   std::vector<std::string> opened_documents_;
   std::vector<std::string> clips_played_;
   std::map<std::string, AutoRunEntry> auto_run_entries_;
+  bool auto_run_refused_ = false;
   std::vector<std::string> auto_run_calls_;
   std::vector<std::string> web_pages_opened_;
   std::vector<Perceived> perceived_;

@@ -106,20 +106,20 @@ void Desktop::PressKey(unsigned virtual_key, unsigned modifiers) {
   for (auto it = held.rbegin(); it != held.rend(); ++it) KeyTransition(*it, false, false);
 }
 
-void Desktop::HoldKey(unsigned virtual_key) {
+void Desktop::HoldKey(unsigned virtual_key, std::intptr_t key_data) {
   CheckKey(virtual_key);
-  KeyTransition(virtual_key, true, ModifierKey(virtual_key) == 0);
+  KeyTransition(virtual_key, true, ModifierKey(virtual_key) == 0, key_data);
 }
 
-void Desktop::ReleaseKey(unsigned virtual_key) {
+void Desktop::ReleaseKey(unsigned virtual_key, std::intptr_t key_data) {
   CheckKey(virtual_key);
-  KeyTransition(virtual_key, false, false);
+  KeyTransition(virtual_key, false, false, key_data);
 }
 
-void Desktop::KeyTransition(unsigned vk, bool down, bool check_hotkeys) {
+void Desktop::KeyTransition(unsigned vk, bool down, bool check_hotkeys, std::intptr_t key_data) {
   if (!down) {
     keyboard_.Up(vk);
-    SendToFocus(kWmKeyUp, vk);
+    SendToFocus(kWmKeyUp, vk, key_data);
     return;
   }
   keyboard_.Down(vk);
@@ -130,10 +130,10 @@ void Desktop::KeyTransition(unsigned vk, bool down, bool check_hotkeys) {
       return;
     }
   }
-  SendToFocus(kWmKeyDown, vk);
+  SendToFocus(kWmKeyDown, vk, key_data);
   int character = CharacterOf(vk, (modifiers & kModShift) != 0, keyboard_.IsToggled(kVkCapital),
                               (modifiers & (kModControl | kModAlt)) != 0);
-  if (character >= 0) SendToFocus(kWmChar, static_cast<unsigned>(character));
+  if (character >= 0) SendToFocus(kWmChar, static_cast<unsigned>(character), key_data);
 }
 
 int Desktop::AsyncKeyState(unsigned virtual_key) {
@@ -184,7 +184,7 @@ void Desktop::PostHotkey(const Hotkey& hotkey) {
   Post(std::move(message));
 }
 
-void Desktop::SendToFocus(unsigned message_number, unsigned value) {
+void Desktop::SendToFocus(unsigned message_number, unsigned value, std::intptr_t key_data) {
   const WindowHandle foreground = windows_.foreground();
   if (foreground == 0 || !windows_.IsLive(foreground)) return;
   const Window& target = windows_.Live(foreground);
@@ -195,6 +195,7 @@ void Desktop::SendToFocus(unsigned message_number, unsigned value) {
   message.control = target.focus;
   message.message = message_number;
   message.wparam = value;
+  message.lparam = key_data;
   Post(std::move(message));
 }
 

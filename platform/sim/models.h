@@ -84,13 +84,21 @@ struct Window {
   int disabled = 0;             // modal windows open over it: it takes no mouse input
 };
 
+// What the keyboard's messages of a key carry in lparam: the scan code in bits
+// 16 to 23 and, for an extended key, bit 24, as keybd_event gave them. (Windows
+// adds the repeat count and the transition bits; they stay 0 here, and the
+// user's own keys on this desktop carry no scan code.)
+constexpr std::intptr_t KeyData(unsigned scan_code, bool extended) {
+  return static_cast<std::intptr_t>((scan_code & 0xFF) << 16 | (extended ? 1u << 24 : 0u));
+}
+
 // Another application: one window whose focused control records every key and
 // character message it receives.
 struct AppInput {
   enum class Kind { KeyDown, KeyUp, Char };
   Kind kind = Kind::Char;
   unsigned value = 0;  // virtual key, or the character byte
-  std::intptr_t lparam = 0;  // as the message carried it (the keyboard's own messages: 0)
+  std::intptr_t lparam = 0;  // as the message carried it (the keyboard's messages: KeyData)
   bool operator==(const AppInput&) const = default;
 };
 

@@ -110,8 +110,8 @@ class SimPlatform : public Platform {
                           std::string_view path) override;
 
   bool OpenWebPage(std::string_view address) override;
-  void AddAutoRunEntry(std::string_view name, std::string_view command_line, int scope) override;
-  void RemoveAutoRunEntry(std::string_view name) override;
+  bool AddAutoRunEntry(std::string_view name, std::string_view command_line, int scope) override;
+  bool RemoveAutoRunEntry(std::string_view name) override;
   std::string OwnProgramPath() override;
 
   int ScreenWidth() override;

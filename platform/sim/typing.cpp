@@ -212,14 +212,16 @@ bool SimPlatform::PostMessageW(WindowHandle window, unsigned message, std::uintp
 
 // --- Simulated keys and key state ------------------------------------------------------------
 
-void SimPlatform::keybd_event(unsigned char virtual_key, unsigned char, std::uint32_t flags, std::uintptr_t) {
+void SimPlatform::keybd_event(unsigned char virtual_key, unsigned char scan_code, std::uint32_t flags,
+                              std::uintptr_t) {
   CheckRunning();
   desktop_.NotePerceived(
       {(flags & kKeyEventKeyUp) != 0 ? Perceived::Kind::KeyUp : Perceived::Kind::KeyDown, "", virtual_key, 0});
+  const std::intptr_t key_data = KeyData(scan_code, (flags & kKeyEventExtendedKey) != 0);
   if ((flags & kKeyEventKeyUp) != 0) {
-    desktop_.ReleaseKey(virtual_key);
+    desktop_.ReleaseKey(virtual_key, key_data);
   } else {
-    desktop_.HoldKey(virtual_key);
+    desktop_.HoldKey(virtual_key, key_data);
   }
 }
 

@@ -6,6 +6,12 @@
 // privileges; Windows XP has no Task Scheduler 2.0 and no elevation, and there
 // the entry is a value of the current user's Run key. Removing an entry clears
 // both places, so an entry made before an upgrade of Windows goes too.
+//
+// The Run key is the user's own, but the tasks are the machine's: each user's
+// task is named for the user (LogonTaskName), so that one user's entry neither
+// replaces nor removes another's. A task of the entry's bare name is one that
+// served every user of the machine under that name; removing the entry removes
+// it too.
 #include "platform/win32/win32_api.h"
 
 #include "platform/win32/win32_platform.h"
@@ -16,6 +22,7 @@
 #include <taskschd.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/win32/owned.h"
 #include "platform/win32/problem_report.h"
@@ -61,10 +68,14 @@ struct Variant {
 };
 
 // The Task Scheduler 2.0 (Windows Vista on), connected, with its root folder;
-// both empty where the system has none.
+// both empty where the system has none, or where it is there but cannot be
+// reached (its service is not running): then `unreachable`, and the entry can be
+// neither made nor removed, since Windows would not start the program from the
+// Run key.
 struct TaskScheduler {
   ComPtr<ITaskService> service;
   ComPtr<ITaskFolder> root;
+  bool unreachable = false;
 };
 
 TaskScheduler ConnectTaskScheduler(const char* where) {
@@ -78,13 +89,15 @@ TaskScheduler ConnectTaskScheduler(const char* where) {
   if (FAILED(scheduler.service->Connect(none.value, none.value, none.value, none.value)) ||
       FAILED(scheduler.service->GetFolder(root_path, scheduler.root.Out()))) {
     ReportProblem(std::string(where) + ": the Task Scheduler is there but cannot be reached");
-    return {};
+    TaskScheduler none_reached;
+    none_reached.unreachable = true;
+    return none_reached;
   }
   return scheduler;
 }
 
-// The user who runs the program, as DOMAIN\user (a domain account's name alone
-// may not be found); "" when it cannot be told.
+}  // namespace
+
 std::wstring CurrentUser() {
   wchar_t name[257] = {};
   DWORD length = 257;
@@ -94,6 +107,8 @@ std::wstring CurrentUser() {
   if (domain_length == 0 || domain_length >= 256) return name;
   return std::wstring(domain) + L"\\" + name;
 }
+
+namespace {
 
 // A text as XML character data.
 std::wstring XmlText(const std::wstring& text) {
@@ -109,18 +124,39 @@ std::wstring XmlText(const std::wstring& text) {
   return escaped;
 }
 
-// Registers (or replaces) a task that runs the command line, with the highest
-// privileges, when the current user logs on. False when it could not be.
+// Registers (or replaces) the current user's task of the entry `name`, which runs
+// the command line, with the highest privileges, when the user logs on. False
+// when it could not be.
 bool RegisterLogonTask(const TaskScheduler& scheduler, const std::wstring& name, const std::wstring& command_line) {
   const std::wstring user = CurrentUser();
   std::wstring program, arguments;
   SplitCommandLine(command_line, program, arguments);
-  Bstr task_name(name), xml(LogonTaskXml(user, program, arguments));
+  Bstr task_name(LogonTaskName(name, user)), xml(LogonTaskXml(user, program, arguments));
   Variant none, user_variant(user);
   ComPtr<IRegisteredTask> registered;
   return SUCCEEDED(scheduler.root->RegisterTask(task_name, xml, TASK_CREATE_OR_UPDATE,
                                                 user.empty() ? none.value : user_variant.value, none.value,
                                                 TASK_LOGON_INTERACTIVE_TOKEN, none.value, registered.Out()));
+}
+
+// Deletes the task; true when there is no such task now.
+bool DeleteLogonTask(const TaskScheduler& scheduler, const std::wstring& name) {
+  Bstr task_name(name);
+  const HRESULT result = scheduler.root->DeleteTask(task_name, 0);
+  return SUCCEEDED(result) || result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ||
+         result == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+}
+
+// Deletes the value of the current user's Run key; true when there is no such
+// value now.
+bool DeleteRunValue(const std::string& name) {
+  HKEY key = nullptr;
+  const LONG opened = ::RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key);
+  if (opened == ERROR_FILE_NOT_FOUND) return true;  // no Run key, so no value
+  if (opened != ERROR_SUCCESS) return false;
+  const LONG deleted = ::RegDeleteValueA(key, name.c_str());
+  ::RegCloseKey(key);
+  return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND;
 }
 
 }  // namespace
@@ -151,54 +187,74 @@ std::wstring LogonTaskXml(const std::wstring& user, const std::wstring& program,
          L"<Settings><MultipleInstancesPolicy>IgnoreNew</MultipleInstancesPolicy>"
          L"<DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>"
          L"<StopIfGoingOnBatteries>false</StopIfGoingOnBatteries>"
-         L"<ExecutionTimeLimit>PT0S</ExecutionTimeLimit><Enabled>true</Enabled></Settings>"
+         L"<ExecutionTimeLimit>PT0S</ExecutionTimeLimit><Priority>4</Priority><Enabled>true</Enabled></Settings>"
          L"<Actions Context=\"Author\"><Exec><Command>" + XmlText(program) + L"</Command>" +
          (arguments.empty() ? L"" : L"<Arguments>" + XmlText(arguments) + L"</Arguments>") +
          L"</Exec></Actions></Task>";
 }
 
-void Win32Platform::AddAutoRunEntry(std::string_view name, std::string_view command_line, int scope) {
+std::wstring LogonTaskName(const std::wstring& name, const std::wstring& user) {
+  if (user.empty()) return name;
+  std::wstring task = name + L" (" + user + L")";
+  for (wchar_t& c : task) {
+    if (c < L' ' || std::wstring_view(L"\\/:*?\"<>|").find(c) != std::wstring_view::npos) c = L'-';
+  }
+  return task;
+}
+
+bool Win32Platform::AddAutoRunEntry(std::string_view name, std::string_view command_line, int scope) {
   if (name.empty() || scope != kCurrentUserLogon) {
     ReportProblem("AddAutoRunEntry: entry '" + std::string(name) + "' with the scope " + std::to_string(scope) +
                   " (only 1, the current user's logon, is known)");
-    return;
+    return false;
   }
-  if (const TaskScheduler scheduler = ConnectTaskScheduler("AddAutoRunEntry"); scheduler.root) {
+  const TaskScheduler scheduler = ConnectTaskScheduler("AddAutoRunEntry");
+  if (scheduler.unreachable) return false;  // reported
+  if (scheduler.root) {
     if (!RegisterLogonTask(scheduler, Wide(name), Wide(command_line))) {
-      ReportProblem("AddAutoRunEntry: the logon task '" + std::string(name) + "' could not be registered");
+      ReportProblem("AddAutoRunEntry: the logon task of '" + std::string(name) + "' could not be registered");
+      return false;
     }
-    return;
+    return true;
   }
   HKEY key = nullptr;
   if (::RegCreateKeyExA(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
       ERROR_SUCCESS) {
     ReportProblem("AddAutoRunEntry: the Run key cannot be opened");
-    return;
+    return false;
   }
   const std::string value_name(name);
   const std::string value(command_line);
-  if (::RegSetValueExA(key, value_name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS) {
-    ReportProblem("AddAutoRunEntry: the value '" + value_name + "' cannot be written");
-  }
+  const bool written = ::RegSetValueExA(key, value_name.c_str(), 0, REG_SZ,
+                                        reinterpret_cast<const BYTE*>(value.c_str()),
+                                        static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+  if (!written) ReportProblem("AddAutoRunEntry: the value '" + value_name + "' cannot be written");
   ::RegCloseKey(key);
+  return written;
 }
 
-void Win32Platform::RemoveAutoRunEntry(std::string_view name) {
+bool Win32Platform::RemoveAutoRunEntry(std::string_view name) {
   if (name.empty()) {
     ReportProblem("RemoveAutoRunEntry: an entry without a name");
-    return;
+    return false;
   }
-  if (const TaskScheduler scheduler = ConnectTaskScheduler("RemoveAutoRunEntry"); scheduler.root) {
-    Bstr task_name(Wide(name));
-    scheduler.root->DeleteTask(task_name, 0);  // a task that is not there: nothing to do
+  const TaskScheduler scheduler = ConnectTaskScheduler("RemoveAutoRunEntry");
+  bool removed = !scheduler.unreachable;
+  if (scheduler.root) {
+    const std::wstring wide_name = Wide(name);
+    const std::wstring own_task = LogonTaskName(wide_name, CurrentUser());
+    bool tasks_gone = DeleteLogonTask(scheduler, own_task);
+    if (own_task != wide_name) tasks_gone = DeleteLogonTask(scheduler, wide_name) && tasks_gone;
+    if (!tasks_gone) {
+      ReportProblem("RemoveAutoRunEntry: a logon task of '" + std::string(name) + "' could not be deleted");
+      removed = false;
+    }
   }
-  HKEY key = nullptr;
-  if (::RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
-    const std::string value_name(name);
-    ::RegDeleteValueA(key, value_name.c_str());  // a value that is not there: nothing to do
-    ::RegCloseKey(key);
+  if (!DeleteRunValue(std::string(name))) {
+    ReportProblem("RemoveAutoRunEntry: the value '" + std::string(name) + "' of the Run key could not be deleted");
+    removed = false;
   }
+  return removed;
 }
 
 }  // namespace ime::win32

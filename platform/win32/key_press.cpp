@@ -4,15 +4,6 @@
 #include "platform/win32/win32_platform.h"
 
 namespace ime::win32 {
-namespace {
-
-// Keys of the keyboard's own block (arrows, Delete, Insert, Home, End, Page Up
-// and Down) are extended keys; without the flag they would be the keypad's.
-bool IsExtendedKey(unsigned virtual_key) {
-  return (virtual_key >= VK_PRIOR && virtual_key <= VK_DOWN) || virtual_key == VK_INSERT || virtual_key == VK_DELETE;
-}
-
-}  // namespace
 
 void Win32Platform::PressVirtualKey(unsigned virtual_key) {
   const BYTE key = static_cast<BYTE>(virtual_key);

@@ -93,8 +93,8 @@ class Win32Platform final : public Platform {
                           std::string_view value, std::string_view path) override;
 
   bool OpenWebPage(std::string_view address) override;
-  void AddAutoRunEntry(std::string_view name, std::string_view command_line, int scope) override;
-  void RemoveAutoRunEntry(std::string_view name) override;
+  bool AddAutoRunEntry(std::string_view name, std::string_view command_line, int scope) override;
+  bool RemoveAutoRunEntry(std::string_view name) override;
   std::string OwnProgramPath() override;
 
   int ScreenWidth() override;

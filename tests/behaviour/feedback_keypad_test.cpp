@@ -84,5 +84,33 @@ TEST_F(KeypadTest, TheButtonsTypeIntoTheApplicationTheUserWasIn) {
   EXPECT_FALSE(desktop.IsWindow(keypad));
 }
 
+TEST_F(KeypadTest, EnterAndTheArrowsArePressedWithTheirScanCodesAsThePhonesKeyCommandsAre) {
+  Start(u8"");
+  sim::Application& editor = desktop.CreateApplication("editor");
+  const struct {
+    std::string_view button;
+    unsigned key, scan_code;
+    bool extended;
+  } keys[] = {{"按钮12", kVkReturn, 0x1C, false},
+              {"按钮16", kVkLeft, 0x4B, true},
+              {"按钮15", kVkRight, 0x4D, true},
+              {"按钮14", kVkUp, 0x48, true},
+              {"按钮13", kVkDown, 0x50, true}};
+  std::vector<sim::AppInput> pressed;
+  Open(u8"鼠标数字", {[&] {
+         const WindowHandle keypad = Window(u8"数字鼠标键盘");
+         for (const auto& k : keys) desktop.Click(keypad, k.button);
+         desktop.RequestClose(keypad);
+       }});
+  for (const sim::AppInput& input : editor.log()) {
+    if (input.kind == sim::AppInput::Kind::KeyDown) pressed.push_back(input);
+  }
+  std::vector<sim::AppInput> expected;
+  for (const auto& k : keys) {
+    expected.push_back({sim::AppInput::Kind::KeyDown, k.key, sim::KeyData(k.scan_code, k.extended)});
+  }
+  EXPECT_EQ(pressed, expected);
+}
+
 }  // namespace
 }  // namespace ime::testing

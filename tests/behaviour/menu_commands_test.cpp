@@ -68,6 +68,48 @@ TEST_F(MenuCommandTest, AnEntryRemovedByOtherMeansIsRemovedSilentlyAndAddedAgain
   EXPECT_EQ(desktop.auto_run_entries().at("Sorvane").command_line, OwnCommandLine());
 }
 
+TEST_F(MenuCommandTest, WhenTheSystemRefusesTheChangeTheTickAndTheSettingStayAndABoxSaysSo) {
+  struct Case {
+    std::u8string setting;  // 是否自动 at start
+    bool entry;             // the entry is there when the user chooses
+    std::u8string box;      // "" when no box is shown
+  };
+  const Case cases[] = {
+      {u8"否", false, u8"无法设置随系统启动。"},
+      {u8"是", true, u8"无法取消随系统启动。"},
+      {u8"是", false, u8""},  // no entry to remove: nothing refused, so it goes off
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setting.begin(), c.setting.end()) + (c.entry ? " with the entry" : " without"));
+    desktop.RefuseAutoRunChanges(false);
+    desktop.RemoveAutoRunEntryByOtherMeans("Sorvane");
+    Start(u8"[启动]\r\n是否自动=" + c.setting + u8"\r\n");
+    if (c.entry) {
+      ASSERT_TRUE(copy->platform->AddAutoRunEntry("Sorvane", OwnCommandLine(), 1));
+    }
+    const auto entries = desktop.auto_run_entries();
+    const std::size_t boxes = desktop.message_boxes().size();
+    desktop.RefuseAutoRunChanges(true);
+    if (!c.box.empty()) desktop.ScriptMessageBoxAnswer(kIdOk);
+
+    Choose(u8"随系统启动");
+    EXPECT_EQ(desktop.auto_run_entries(), entries);
+    const bool stays = !c.box.empty();
+    const bool on = (c.setting == u8"是") == stays;
+    EXPECT_EQ(Ticked(u8"随系统启动"), on);
+    EXPECT_EQ(Setting(u8"启动", u8"是否自动"), Gbk(on ? u8"是" : u8"否"));
+    ASSERT_EQ(desktop.message_boxes().size(), boxes + (stays ? 1 : 0));
+    if (stays) {
+      const sim::MessageBoxRecord& box = desktop.message_boxes().back();
+      EXPECT_EQ(box.text, Gbk(c.box));
+      EXPECT_EQ(box.title, "");  // the default title
+      EXPECT_EQ(box.style, kMbOk);
+      EXPECT_EQ(box.owner, bar);
+    }
+    Choose(u8"退出(&X)");
+  }
+}
+
 TEST_F(MenuCommandTest, TheHintSwitchFlipsTheTickAndTheFileAndTheKeyHandlerReadsIt) {
   Start(u8"[操作提示]\r\n是否显示=显示\r\n");
   sim::Application& editor = desktop.CreateApplication("editor");

@@ -139,6 +139,24 @@ TEST_F(SimKeyboard, SimulatedKeysMeetHotkeysLikeRealOnes) {
                                                {Kind::KeyUp, kVkBack}}));
 }
 
+TEST_F(SimKeyboard, AKeyPressedByTheProgramCarriesItsScanCodeAndTheExtendedFlag) {
+  const struct {
+    unsigned key;
+    unsigned scan_code;
+    bool extended;
+  } keys[] = {{kVkReturn, 0x1C, false}, {kVkBack, 0x0E, false}, {'J', 0x24, false}, {kVkUp, 0x48, true},
+              {kVkLeft, 0x4B, true},   {kVkRight, 0x4D, true},  {kVkDown, 0x50, true}, {kVkDelete, 0x53, true}};
+  for (const auto& k : keys) {
+    app_.ClearLog();
+    process_.PressVirtualKey(k.key);
+    desktop_.RunUntilIdle();
+    ASSERT_GE(app_.log().size(), 2u) << k.key;
+    const std::intptr_t data = KeyData(k.scan_code, k.extended);
+    EXPECT_EQ(app_.log().front(), (AppInput{Kind::KeyDown, k.key, data})) << k.key;
+    EXPECT_EQ(app_.log().back(), (AppInput{Kind::KeyUp, k.key, data})) << k.key;
+  }
+}
+
 TEST_F(SimKeyboard, AHeldKeyGoesUpAfterTheScheduledReads) {
   desktop_.HoldKey(kVkCapital);
   desktop_.ReleaseKeyAfterReads(kVkCapital, 2);

@@ -4,6 +4,7 @@ every item reached from 主菜单 with the keyboard, as a user would.
 Imported by e2e.py, whose helpers (run as the main script) these cases use.
 """
 
+import getpass
 import os
 import time
 from pathlib import Path
@@ -103,12 +104,23 @@ def case_voice_settings_keyboard(s):
     wait_gone(s, title, "Enter on 退出设置")
 
 
-def task_file():
-    return Path(os.environ["WINEPREFIX"]) / "drive_c" / "windows" / "system32" / "tasks" / "Sorvane"
+def logon_tasks():
+    """The names of the program's logon tasks in the prefix: the user's own,
+    "Sorvane (DOMAIN-user)" (Wine's user is the Unix user, its domain the
+    machine's name), and any shared one of the bare name."""
+    tasks = Path(os.environ["WINEPREFIX"]) / "drive_c" / "windows" / "system32" / "tasks"
+    return sorted(p.name for p in tasks.glob("Sorvane*") if p.name == "Sorvane" or p.name.startswith("Sorvane ("))
+
+
+def tasks_as_wanted(on):
+    """Only the user's own task is there when on, no task at all when off."""
+    names = logon_tasks()
+    own = [n for n in names if n.startswith("Sorvane (") and n.endswith("-%s)" % getpass.getuser())]
+    return names == own and len(own) == (1 if on else 0)
 
 
 def case_start_with_system(s):
-    # Each choice flips 是否自动 and the logon task; the case ends with it off.
+    # Each choice flips 是否自动 and the user's own logon task; the case ends with it off.
     state = setting(s, "是否自动")
     if state not in ("是", "否"):
         raise e2e.Failure("是否自动 holds %r" % state)
@@ -116,9 +128,9 @@ def case_start_with_system(s):
         wanted = "否" if state == "是" else "是"
         choose(s, "随系统启动")
         wait_setting(s, "是否自动", wanted, "choosing 随系统启动")
-        if not e2e.wait_until(lambda: task_file().exists() == (wanted == "是"), timeout=10):
-            raise e2e.Failure("with 是否自动=%s the logon task %s %s" % (
-                wanted, task_file(), "is missing" if wanted == "是" else "is still there"))
+        if not e2e.wait_until(lambda: tasks_as_wanted(wanted == "是"), timeout=10):
+            raise e2e.Failure("with 是否自动=%s the logon tasks are %s: %s" % (
+                wanted, logon_tasks(), "the user's own one is wanted" if wanted == "是" else "none is wanted"))
         state = wanted
         e2e.wait_until(lambda: s.rec("--foreground", "Recorder") == 0)
 

@@ -1,8 +1,10 @@
 // How the Windows backend meets the desktop's shell: the notification-area
-// icon when the taskbar comes late or anew.
+// icon when the taskbar comes late or anew, and the flat page buttons under
+// visual styles.
 #include "platform/win32/win32_api.h"
 
 #include <gtest/gtest.h>
+#include <uxtheme.h>
 
 #include <ostream>
 #include <string>
@@ -63,10 +65,10 @@ class LateTaskbar {
 
 TEST(Win32TrayTest, AnIconTheShellRefusedAtTheStartIsAddedWhenTheTaskbarComes) {
   Win32Platform platform;
-  const WindowHandle bar = platform.CreateDesignedWindow(TestBar(BmpFile(300, 60)), [](const Event&) {});
+  const std::string picture = BmpFile(300, 60);
+  const WindowHandle bar = platform.CreateDesignedWindow(TestBar(picture), [](const Event&) {});
   const HWND hwnd = reinterpret_cast<HWND>(bar);
   WindowState& state = *StateOf(bar);
-  TakeReportedProblems();
   LateTaskbar taskbar(state);
 
   platform.SetTrayIcon(bar, IcoFile({32, 16}), "Sorvane");
@@ -89,6 +91,65 @@ TEST(Win32TrayTest, AnIconTheShellRefusedAtTheStartIsAddedWhenTheTaskbarComes) {
   EXPECT_EQ(taskbar.TakeCalls(), (std::vector<NotifyCall>{{NIM_DELETE, "", true}}));
   EXPECT_FALSE(TrayIconShown(hwnd));
   EXPECT_EQ(TakeReportedProblems(), std::vector<std::string>{});
+}
+
+// --- Visual styles ----------------------------------------------------------------------
+
+// Controls made while it is active are those of the common controls 6, as the
+// program's manifest makes them for the whole program.
+class CommonControls6 {
+ public:
+  CommonControls6() {
+    char directory[MAX_PATH + 1] = {};
+    ::GetTempPathA(sizeof directory, directory);
+    path_ = std::string(directory) + "common_controls_6_" + std::to_string(::GetCurrentProcessId()) + ".manifest";
+    const std::string manifest =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\n"
+        "<dependency><dependentAssembly><assemblyIdentity type=\"win32\" name=\"Microsoft.Windows.Common-Controls\" "
+        "version=\"6.0.0.0\" processorArchitecture=\"*\" publicKeyToken=\"6595b64144ccf1df\" language=\"*\"/>"
+        "</dependentAssembly></dependency>\n</assembly>\n";
+    HANDLE file = ::CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    ::WriteFile(file, manifest.data(), static_cast<DWORD>(manifest.size()), &written, nullptr);
+    ::CloseHandle(file);
+    ACTCTXA context{};
+    context.cbSize = sizeof context;
+    context.lpSource = path_.c_str();
+    context_ = ::CreateActCtxA(&context);
+    if (context_ != INVALID_HANDLE_VALUE && !::ActivateActCtx(context_, &cookie_)) cookie_ = 0;
+  }
+  ~CommonControls6() {
+    if (cookie_ != 0) ::DeactivateActCtx(0, cookie_);
+    if (context_ != INVALID_HANDLE_VALUE) ::ReleaseActCtx(context_);
+    ::DeleteFileA(path_.c_str());
+  }
+  CommonControls6(const CommonControls6&) = delete;
+  CommonControls6& operator=(const CommonControls6&) = delete;
+  bool active() const { return cookie_ != 0; }
+
+ private:
+  std::string path_;
+  HANDLE context_ = INVALID_HANDLE_VALUE;
+  ULONG_PTR cookie_ = 0;
+};
+
+// A visual style draws a push button raised whatever its BS_FLAT: the flat
+// buttons (the bar's 前翻 and 后翻) take no theme, the others keep theirs.
+TEST(Win32ThemeTest, AFlatButtonTakesNoThemeAndAPushButtonKeepsIts) {
+  CommonControls6 common_controls;
+  ASSERT_TRUE(common_controls.active());
+  if (!::IsAppThemed()) GTEST_SKIP() << "no visual style is active";
+  const std::string picture = BmpFile(300, 60);
+  WindowDesign design = TestBar(picture);
+  design.controls.push_back(conformance::Control("推按钮", ControlKind::Button, {200, 5, 60, 20}, "确定"));
+  Win32Platform platform;
+  const WindowHandle bar = platform.CreateDesignedWindow(design, [](const Event&) {});
+  const HWND flat = FindControl(StateOf(bar), "按钮")->hwnd;
+  const HWND push = FindControl(StateOf(bar), "推按钮")->hwnd;
+  EXPECT_EQ(::GetWindowTheme(flat), nullptr);
+  EXPECT_NE(::GetWindowTheme(push), nullptr);
 }
 
 }  // namespace

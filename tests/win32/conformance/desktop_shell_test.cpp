@@ -1,6 +1,7 @@
 // How the Windows backend meets the desktop's shell: the notification-area
-// icon when the taskbar comes late or anew, and the flat page buttons under
-// visual styles.
+// icon when the taskbar comes late or anew, documents and web pages opened by
+// the desktop's shell for the user, and the flat page buttons under visual
+// styles.
 #include "platform/win32/win32_api.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,103 @@ TEST(Win32TrayTest, AnIconTheShellRefusedAtTheStartIsAddedWhenTheTaskbarComes) {
   EXPECT_EQ(taskbar.TakeCalls(), (std::vector<NotifyCall>{{NIM_DELETE, "", true}}));
   EXPECT_FALSE(TrayIconShown(hwnd));
   EXPECT_EQ(TakeReportedProblems(), std::vector<std::string>{});
+}
+
+// --- Documents and web pages -----------------------------------------------------------
+
+// Batch files in a directory whose name is Chinese and holds a blank. Opened, a
+// batch file leaves a mark beside itself: a file of its own name with ".txt".
+class Win32OpenTest : public ::testing::Test {
+ protected:
+  Win32OpenTest() {
+    char base[MAX_PATH + 1] = {};
+    ::GetTempPathA(sizeof base, base);
+    directory_ = std::string(base) + "打开 文档_" + std::to_string(::GetCurrentProcessId()) + "_" +
+                 std::to_string(::GetTickCount());
+    ::CreateDirectoryA(directory_.c_str(), nullptr);
+  }
+  ~Win32OpenTest() override {
+    for (const std::string& file : files_) ::DeleteFileA(file.c_str());
+    ::RemoveDirectoryA(directory_.c_str());
+  }
+
+  // The full path of a new batch file `name`.bat.
+  std::string Batch(const std::string& name) {
+    const std::string path = directory_ + "\\" + name + ".bat";
+    const std::string text = "@echo opened> \"%~dpn0.txt\"\r\n";
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    ::CloseHandle(file);
+    files_.push_back(path);
+    files_.push_back(Mark(path));
+    return path;
+  }
+  static std::string Mark(const std::string& batch) { return batch.substr(0, batch.size() - 4) + ".txt"; }
+  static bool Marked(const std::string& batch) {
+    return ::GetFileAttributesA(Mark(batch).c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+  // Whether the batch files leave their marks within a while: a program is
+  // started without waiting for it.
+  static bool MarksAppear(const std::vector<std::string>& batches) {
+    for (int waited = 0; waited < 20000; waited += 100) {
+      bool all = true;
+      for (const std::string& batch : batches) all = all && Marked(batch);
+      if (all) return true;
+      ::Sleep(100);
+    }
+    return false;
+  }
+
+  Win32Platform platform_;
+
+ private:
+  std::string directory_;
+  std::vector<std::string> files_;
+};
+
+TEST_F(Win32OpenTest, TheDesktopsShellOpensADocumentForTheUser) {
+  const std::string batch = Batch("词库");
+  ASSERT_EQ(OpenAsDesktopUser(batch), DesktopOpen::Opened);
+  EXPECT_TRUE(MarksAppear({batch}));
+}
+
+// The desktop's shell is asked first; the program opens a document or a page
+// itself only where no desktop shell answers, never where the shell failed.
+TEST_F(Win32OpenTest, TheProgramOpensItselfOnlyWhereNoDesktopShellAnswers) {
+  struct Case {
+    const char* name;
+    bool page;             // OpenWebPage, else OpenDocument
+    DesktopOpen desktop;   // what the desktop's shell did
+    bool opened;           // what the call returns
+    bool by_program;       // the program opened it itself
+  };
+  const std::vector<Case> cases = {
+      {"文档由桌面打开", false, DesktopOpen::Opened, true, false},
+      {"文档桌面失败", false, DesktopOpen::Failed, false, false},
+      {"文档无桌面", false, DesktopOpen::NoDesktopShell, true, true},
+      {"网页由桌面打开", true, DesktopOpen::Opened, true, false},
+      {"网页桌面失败", true, DesktopOpen::Failed, false, false},
+      {"网页无桌面", true, DesktopOpen::NoDesktopShell, true, true},
+  };
+  std::vector<std::string> by_program;
+  std::vector<std::string> not_by_program;
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const std::string batch = Batch(row.name);
+    std::vector<std::string> asked;
+    platform_.set_desktop_opener([&](std::string_view target) {
+      asked.emplace_back(target);
+      return row.desktop;
+    });
+    EXPECT_EQ(row.page ? platform_.OpenWebPage(batch) : platform_.OpenDocument(batch), row.opened);
+    EXPECT_EQ(asked, std::vector<std::string>{batch});
+    (row.by_program ? by_program : not_by_program).push_back(batch);
+  }
+  EXPECT_TRUE(MarksAppear(by_program));
+  ::Sleep(1000);
+  for (const std::string& batch : not_by_program) EXPECT_FALSE(Marked(batch)) << batch;
 }
 
 // --- Visual styles ----------------------------------------------------------------------

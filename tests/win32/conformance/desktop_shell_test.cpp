@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <uxtheme.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,16 @@ using conformance::BmpFile;
 using conformance::IcoFile;
 using conformance::TestBar;
 using conformance::TrayIconShown;
+
+bool WriteTextFile(const std::string& path, const std::string& text) {
+  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool whole = ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                     written == text.size();
+  ::CloseHandle(file);
+  return whole;
+}
 
 // --- The notification-area icon -------------------------------------------------------
 
@@ -44,14 +56,17 @@ struct NotifyCall {
 // every call fails, then the taskbar that Explorer makes, which holds no icon.
 class LateTaskbar {
  public:
-  explicit LateTaskbar(WindowState& window) {
-    window.notify_icon = [this](DWORD message, NOTIFYICONDATAA* data) -> BOOL {
-      const BOOL done = there_ ? ::Shell_NotifyIconA(message, data) : FALSE;
-      if (!there_) ::SetLastError(ERROR_FILE_NOT_FOUND);
-      calls_.push_back({message, data->szTip, done != FALSE});
-      return done;
-    };
-  }
+  explicit LateTaskbar(WindowState& window)
+      : window_(window),
+        shell_(std::exchange(window.notify_icon, [this](DWORD message, NOTIFYICONDATAA* data) -> BOOL {
+          const BOOL done = there_ ? ::Shell_NotifyIconA(message, data) : FALSE;
+          if (!there_) ::SetLastError(ERROR_FILE_NOT_FOUND);
+          calls_.push_back({message, data->szTip, done != FALSE});
+          return done;
+        })) {}
+  ~LateTaskbar() { window_.notify_icon = std::move(shell_); }
+  LateTaskbar(const LateTaskbar&) = delete;
+  LateTaskbar& operator=(const LateTaskbar&) = delete;
   // Explorer has made the taskbar and tells every top-level window.
   void Come(HWND window) {
     there_ = true;
@@ -60,6 +75,8 @@ class LateTaskbar {
   std::vector<NotifyCall> TakeCalls() { return std::exchange(calls_, {}); }
 
  private:
+  WindowState& window_;
+  std::function<BOOL(DWORD, NOTIFYICONDATAA*)> shell_;  // the real one, put back at the end
   bool there_ = false;
   std::vector<NotifyCall> calls_;
 };
@@ -74,11 +91,14 @@ TEST(Win32TrayTest, AnIconTheShellRefusedAtTheStartIsAddedWhenTheTaskbarComes) {
 
   platform.SetTrayIcon(bar, IcoFile({32, 16}), "Sorvane");
   platform.SetTrayIcon(bar, IcoFile({16}), "Sorvane 2");
-  EXPECT_EQ(taskbar.TakeCalls(), (std::vector<NotifyCall>{{NIM_ADD, "Sorvane", false}, {NIM_ADD, "Sorvane 2", false}}));
+  EXPECT_EQ(taskbar.TakeCalls(),
+            (std::vector<NotifyCall>{{NIM_ADD, "Sorvane", false}, {NIM_ADD, "Sorvane 2", false}}));
   EXPECT_FALSE(state.tray_held);
   const std::vector<std::string> reports = TakeReportedProblems();
   ASSERT_EQ(reports.size(), 2u);
-  for (const std::string& report : reports) EXPECT_EQ(report.rfind("SetTrayIcon: Shell_NotifyIconA(NIM_ADD) failed", 0), 0u) << report;
+  for (const std::string& report : reports) {
+    EXPECT_EQ(report.rfind("SetTrayIcon: Shell_NotifyIconA(NIM_ADD) failed", 0), 0u) << report;
+  }
 
   // The icon the program wants last is the one the new taskbar shows.
   taskbar.Come(hwnd);
@@ -116,11 +136,7 @@ class Win32OpenTest : public ::testing::Test {
   std::string Batch(const std::string& name) {
     const std::string path = directory_ + "\\" + name + ".bat";
     const std::string text = "@echo opened> \"%~dpn0.txt\"\r\n";
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    ::CloseHandle(file);
+    EXPECT_TRUE(WriteTextFile(path, text)) << path;
     files_.push_back(path);
     files_.push_back(Mark(path));
     return path;
@@ -207,11 +223,7 @@ class CommonControls6 {
         "<dependency><dependentAssembly><assemblyIdentity type=\"win32\" name=\"Microsoft.Windows.Common-Controls\" "
         "version=\"6.0.0.0\" processorArchitecture=\"*\" publicKeyToken=\"6595b64144ccf1df\" language=\"*\"/>"
         "</dependentAssembly></dependency>\n</assembly>\n";
-    HANDLE file = ::CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    ::WriteFile(file, manifest.data(), static_cast<DWORD>(manifest.size()), &written, nullptr);
-    ::CloseHandle(file);
+    if (!WriteTextFile(path_, manifest)) return;
     ACTCTXA context{};
     context.cbSize = sizeof context;
     context.lpSource = path_.c_str();

@@ -64,14 +64,16 @@ DesktopOpen OpenAsDesktopUser(std::string_view target) {
   ComPtr<IShellDispatch2> shell = DesktopShell();
   if (!shell) return DesktopOpen::NoDesktopShell;
   // The shell starts the program for us: it may bring that program's window to
-  // the front, as the program itself could.
+  // the front, as the program itself could. Where it may not, the window opens
+  // behind the one in front; the opening itself does not depend on it.
   ::CoAllowSetForegroundWindow(shell.get(), nullptr);
   // The program's texts, paths included, are in the system's ANSI code page.
   const OwnedBstr file(WideText(target, CP_ACP));
   const OwnedVariant nothing(std::wstring_view(L""));
   const OwnedVariant open(std::wstring_view(L"open"));
   const OwnedVariant show(LONG{SW_SHOWNORMAL});
-  // S_FALSE: the shell found nothing to open it with.
+  // Anything but S_OK is a failure: Wine's shell, for one, answers S_FALSE for
+  // a file that is not there.
   return shell->ShellExecute(file.get(), nothing.value, nothing.value, open.value, show.value) == S_OK
              ? DesktopOpen::Opened
              : DesktopOpen::Failed;

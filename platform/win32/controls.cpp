@@ -5,6 +5,7 @@
 #include "platform/win32/designed_window.h"
 #include "platform/win32/problem_report.h"
 
+#include <uxtheme.h>
 #include <windowsx.h>
 
 #include <utility>
@@ -214,6 +215,14 @@ void CreateControlWindow(WindowState& state, ControlState& control, const Contro
       ::SendMessageA(hwnd, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(control.picture.get()));
     } else if (!design.picture.empty()) {
       ReportProblem("CreateDesignedWindow: the picture of '" + design.name + "' is no BMP file");
+    }
+  }
+  // Under visual styles a push button is drawn raised, BS_FLAT or not: a flat
+  // button takes no theme. A name that matches no part of any theme (" ", as
+  // documented) turns it off; an empty one fails under Wine.
+  if (design.kind == ControlKind::FlatButton) {
+    if (const HRESULT result = ::SetWindowTheme(hwnd, L" ", L" "); FAILED(result)) {
+      ReportFailedResult("CreateDesignedWindow: control '" + design.name + "': SetWindowTheme", result);
     }
   }
   // An edit box takes text of any length (its default limit is some 32,000 characters).

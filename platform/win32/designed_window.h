@@ -13,6 +13,7 @@
 #include "platform/win32/win32_api.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -85,9 +86,18 @@ struct WindowState {
   std::map<std::string, OwnedMenu, std::less<>> menus;
   std::vector<MenuItemState> menu_items;
   std::map<unsigned, MessageCallback> callbacks;
+  // The notification-area icon the program wants shown, from SetTrayIcon until
+  // RemoveTrayIcon, apart from whether the shell holds it now: the taskbar may
+  // not be there yet at logon, and a new Explorer holds none of the icons of
+  // the one before.
+  bool tray_wanted = false;
   OwnedIcon tray_icon;
   std::string tray_tip;
-  bool tray_added = false;
+  bool tray_held = false;
+  // Shell_NotifyIconA, which the tests replace to play a shell without a taskbar.
+  std::function<BOOL(DWORD message, NOTIFYICONDATAA* data)> notify_icon = [](DWORD message, NOTIFYICONDATAA* data) {
+    return ::Shell_NotifyIconA(message, data);
+  };
   UINT taskbar_created = 0;      // the message Explorer sends when it (re)starts
   OwnedBrush back_brush;         // the design's window colour; null: the system's
   HWND modal_owner = nullptr;    // a modal window: the owner it holds disabled
@@ -156,7 +166,8 @@ void ReleaseMouse(HWND control);
 UINT TaskbarCreatedMessage();
 void ShowTrayIcon(WindowState& state, std::string_view ico_file, std::string_view tip);
 void HideTrayIcon(WindowState& state);
-// Explorer has started again: the icon it showed is added once more.
+// A taskbar has been made (Explorer started, late at logon or again): the icon
+// the program wants is added to it.
 void RestoreTrayIcon(WindowState& state);
 
 // --- canvas.cpp ---

@@ -6,6 +6,9 @@
 
 #include "platform/win32/win32_api.h"
 
+#include <oleauto.h>
+
+#include <string_view>
 #include <utility>
 
 namespace ime::win32 {
@@ -103,6 +106,37 @@ class ComPtr {
 
  private:
   T* object_ = nullptr;
+};
+
+// A BSTR that frees itself.
+class OwnedBstr {
+ public:
+  explicit OwnedBstr(std::wstring_view text)
+      : text_(::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
+  ~OwnedBstr() { ::SysFreeString(text_); }
+  OwnedBstr(const OwnedBstr&) = delete;
+  OwnedBstr& operator=(const OwnedBstr&) = delete;
+  BSTR get() const { return text_; }
+
+ private:
+  BSTR text_;
+};
+
+// A VARIANT that clears itself: empty, a text or a number.
+struct OwnedVariant {
+  OwnedVariant() { ::VariantInit(&value); }
+  explicit OwnedVariant(std::wstring_view text) : OwnedVariant() {
+    value.vt = VT_BSTR;
+    value.bstrVal = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  }
+  explicit OwnedVariant(LONG number) : OwnedVariant() {
+    value.vt = VT_I4;
+    value.lVal = number;
+  }
+  ~OwnedVariant() { ::VariantClear(&value); }
+  OwnedVariant(const OwnedVariant&) = delete;
+  OwnedVariant& operator=(const OwnedVariant&) = delete;
+  VARIANT value;
 };
 
 }  // namespace ime::win32

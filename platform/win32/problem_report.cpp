@@ -2,6 +2,7 @@
 
 #include "platform/win32/problem_report.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace ime::win32 {
@@ -36,6 +37,16 @@ void ReportFailedCall(std::string_view where, std::string_view call) {
   text += call;
   text += " failed (error ";
   text += std::to_string(error);
+  text += ')';
+  ReportProblem(text);
+}
+
+void ReportFailedResult(std::string_view what, long result) {
+  char code[16];
+  std::snprintf(code, sizeof code, "%08lX", static_cast<unsigned long>(result));
+  std::string text(what);
+  text += " failed (HRESULT 0x";
+  text += code;
   text += ')';
   ReportProblem(text);
 }

@@ -15,6 +15,9 @@ void ReportProblem(std::string_view text);
 // Reports a failed call of the system, with the thread's last error code:
 // "<where>: <call> failed (error N)". Call it right after the failure.
 void ReportFailedCall(std::string_view where, std::string_view call);
+// Reports a failed call that returned an HRESULT (COM, the theme functions):
+// "<what> failed (HRESULT 0x80004005)".
+void ReportFailedResult(std::string_view what, long result);
 // The texts reported since the last call, oldest first, at most the latest 100;
 // the list is emptied.
 std::vector<std::string> TakeReportedProblems();

@@ -5,7 +5,6 @@
 #include <objbase.h>
 #include <sapi.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
@@ -51,12 +50,6 @@ bool ListsLanguage(const std::wstring& languages, unsigned long language) {
   return false;
 }
 
-void ReportFailure(const char* where, HRESULT result) {
-  char code[16];
-  std::snprintf(code, sizeof code, "%08lX", static_cast<unsigned long>(result));
-  ReportProblem(std::string(where) + " failed (HRESULT 0x" + code + ")");
-}
-
 // The installed voices that have the required attributes ("Name=..."; null for
 // every voice); null when SAPI cannot list them.
 ComPtr<IEnumSpObjectTokens> VoiceTokens(const wchar_t* required, const char* where) {
@@ -64,7 +57,7 @@ ComPtr<IEnumSpObjectTokens> VoiceTokens(const wchar_t* required, const char* whe
   const HRESULT result = ::CoCreateInstance(CLSID_SpObjectTokenCategory, nullptr, CLSCTX_ALL,
                                             IID_ISpObjectTokenCategory, category.OutVoid());
   if (FAILED(result) || !category) {
-    ReportFailure((std::string(where) + ": CoCreateInstance(SpObjectTokenCategory)").c_str(), result);
+    ReportFailedResult(std::string(where) + ": CoCreateInstance(SpObjectTokenCategory)", result);
     return {};
   }
   ComPtr<IEnumSpObjectTokens> tokens;
@@ -80,7 +73,7 @@ std::unique_ptr<Voice> SapiVoice::Create() {
   ComPtr<ISpVoice> voice;
   const HRESULT result = ::CoCreateInstance(CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice, voice.OutVoid());
   if (FAILED(result) || !voice) {
-    ReportFailure("CreateVoice: CoCreateInstance(SpVoice)", result);
+    ReportFailedResult("CreateVoice: CoCreateInstance(SpVoice)", result);
     return nullptr;
   }
   return std::unique_ptr<Voice>(new SapiVoice(std::move(voice)));

@@ -1,5 +1,6 @@
-// The notification-area icon of a designed window, and putting it back when
-// Explorer starts again (the "TaskbarCreated" message).
+// The notification-area icon of a designed window, and adding it to each
+// taskbar Explorer makes (the "TaskbarCreated" message): at logon the program
+// may start before the first one, and a restarted Explorer holds no icon.
 #include "platform/win32/win32_api.h"
 
 #include "platform/win32/designed_window.h"
@@ -65,31 +66,38 @@ void ShowTrayIcon(WindowState& state, std::string_view ico_file, std::string_vie
   if (!icon) ReportProblem("SetTrayIcon: the icon file is no ICO file");
   NOTIFYICONDATAA data = FullTrayIconData(state.hwnd, icon.get(), tip);
   // The icon's mouse actions come from Explorer as the callback message.
-  if (!state.tray_added) AllowMessageFromExplorer(kTrayMessage, "SetTrayIcon", "tray callback message");
-  BOOL shown = FALSE;
-  if (state.tray_added) shown = ::Shell_NotifyIconA(NIM_MODIFY, &data);
-  if (!shown) shown = ::Shell_NotifyIconA(NIM_ADD, &data);
-  if (!shown) ReportFailedCall("SetTrayIcon", "Shell_NotifyIconA(NIM_ADD)");
+  if (!state.tray_wanted) AllowMessageFromExplorer(kTrayMessage, "SetTrayIcon", "tray callback message");
+  // An icon the shell holds is changed; one it does not hold is added. When
+  // that fails, the taskbar is not there yet: "TaskbarCreated" brings the icon.
+  const bool held =
+      (state.tray_held && state.notify_icon(NIM_MODIFY, &data)) || state.notify_icon(NIM_ADD, &data);
+  if (!held) ReportFailedCall("SetTrayIcon", "Shell_NotifyIconA(NIM_ADD)");
+  state.tray_wanted = true;
   // The icon shown before is released once the new one replaces it.
   state.tray_icon = std::move(icon);
   state.tray_tip = data.szTip;
-  state.tray_added = shown != FALSE;
+  state.tray_held = held;
 }
 
 void HideTrayIcon(WindowState& state) {
   NOTIFYICONDATAA data = TrayIconData(state.hwnd);
-  if (state.tray_added && !::Shell_NotifyIconA(NIM_DELETE, &data)) {
+  if (state.tray_held && !state.notify_icon(NIM_DELETE, &data)) {
     ReportFailedCall("RemoveTrayIcon", "Shell_NotifyIconA(NIM_DELETE)");
   }
-  state.tray_added = false;
+  state.tray_wanted = false;
+  state.tray_held = false;
   state.tray_icon.reset();
   state.tray_tip.clear();
 }
 
 void RestoreTrayIcon(WindowState& state) {
-  if (!state.tray_added) return;
+  if (!state.tray_wanted) return;
+  // A new taskbar holds none of our icons, whatever the one before held. Should
+  // the shell still hold it (the message came without a new taskbar), the add
+  // fails and a change keeps it.
   NOTIFYICONDATAA data = FullTrayIconData(state.hwnd, state.tray_icon.get(), state.tray_tip);
-  if (!::Shell_NotifyIconA(NIM_ADD, &data)) ReportFailedCall("TaskbarCreated", "Shell_NotifyIconA(NIM_ADD)");
+  state.tray_held = state.notify_icon(NIM_ADD, &data) || state.notify_icon(NIM_MODIFY, &data);
+  if (!state.tray_held) ReportFailedCall("TaskbarCreated", "Shell_NotifyIconA(NIM_ADD)");
 }
 
 }  // namespace ime::win32

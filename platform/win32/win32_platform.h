@@ -7,11 +7,19 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/win32/clip_player.h"
 
 namespace ime::win32 {
+
+// What the desktop's shell did with a document or web page it was asked to open.
+enum class DesktopOpen { Opened, Failed, NoDesktopShell };
+// Opens a document (a full path) or a web address through the shell of the
+// desktop, so that it runs as the logged-on user at the user's own level
+// (shell.cpp). NoDesktopShell where no desktop shell answers.
+DesktopOpen OpenAsDesktopUser(std::string_view target);
 
 class Win32Platform final : public Platform {
  public:
@@ -119,11 +127,19 @@ class Win32Platform final : public Platform {
   int GetSelectionStart(WindowHandle window, std::string_view edit) override;
   // How many modal windows are open now (their loops nest).
   int modal_depth() const { return modal_depth_; }
+  // Puts another opener in the place of OpenAsDesktopUser (tests).
+  void set_desktop_opener(std::function<DesktopOpen(std::string_view target)> opener) {
+    desktop_opener_ = std::move(opener);
+  }
 
  private:
   // Winsock, started on first use and cleaned up after the windows are gone.
   bool StartWinsock();
   void StopWinsock();
+  // Opens a document or web page as the desktop's user, or by the program
+  // itself where no desktop shell answers.
+  bool OpenForUser(const std::string& target);
+  std::function<DesktopOpen(std::string_view target)> desktop_opener_ = &OpenAsDesktopUser;
   bool winsock_started_ = false;
   std::function<void()> exit_cleanup_;
   bool com_initialised_ = false;

@@ -132,7 +132,7 @@ LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       // stays valid as long as the process.
       state->menus.clear();
       state->menu_items.clear();
-      if (state->tray_added) state->tray_icon.release();
+      if (state->tray_held) state->tray_icon.release();
       break;
     case WM_NCDESTROY:
       // The controls' windows are gone: their fonts, brushes and pictures go now.

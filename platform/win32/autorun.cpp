@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win32/encodings.h"
 #include "platform/win32/owned.h"
 #include "platform/win32/problem_report.h"
 
@@ -32,40 +33,6 @@ namespace {
 
 constexpr char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr int kCurrentUserLogon = 1;
-
-std::wstring Wide(std::string_view text) {
-  if (text.empty()) return {};
-  const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-// A BSTR that frees itself.
-class Bstr {
- public:
-  explicit Bstr(const std::wstring& text) : text_(::SysAllocString(text.c_str())) {}
-  ~Bstr() { ::SysFreeString(text_); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  operator BSTR() const { return text_; }
-
- private:
-  BSTR text_;
-};
-
-// A VARIANT holding nothing or a text.
-struct Variant {
-  Variant() { ::VariantInit(&value); }
-  explicit Variant(const std::wstring& text) : Variant() {
-    value.vt = VT_BSTR;
-    value.bstrVal = ::SysAllocString(text.c_str());
-  }
-  ~Variant() { ::VariantClear(&value); }
-  Variant(const Variant&) = delete;
-  Variant& operator=(const Variant&) = delete;
-  VARIANT value;
-};
 
 // The Task Scheduler 2.0 (Windows Vista on), connected, with its root folder;
 // both empty where the system has none, or where it is there but cannot be
@@ -84,10 +51,10 @@ TaskScheduler ConnectTaskScheduler(const char* where) {
                                 scheduler.service.OutVoid()))) {
     return {};
   }
-  Variant none;
-  Bstr root_path(L"\\");
+  OwnedVariant none;
+  OwnedBstr root_path(L"\\");
   if (FAILED(scheduler.service->Connect(none.value, none.value, none.value, none.value)) ||
-      FAILED(scheduler.service->GetFolder(root_path, scheduler.root.Out()))) {
+      FAILED(scheduler.service->GetFolder(root_path.get(), scheduler.root.Out()))) {
     ReportProblem(std::string(where) + ": the Task Scheduler is there but cannot be reached");
     TaskScheduler none_reached;
     none_reached.unreachable = true;
@@ -131,18 +98,18 @@ bool RegisterLogonTask(const TaskScheduler& scheduler, const std::wstring& name,
   const std::wstring user = CurrentUser();
   std::wstring program, arguments;
   SplitCommandLine(command_line, program, arguments);
-  Bstr task_name(LogonTaskName(name, user)), xml(LogonTaskXml(user, program, arguments));
-  Variant none, user_variant(user);
+  const OwnedBstr task_name(LogonTaskName(name, user)), xml(LogonTaskXml(user, program, arguments));
+  OwnedVariant none, user_variant{std::wstring_view(user)};
   ComPtr<IRegisteredTask> registered;
-  return SUCCEEDED(scheduler.root->RegisterTask(task_name, xml, TASK_CREATE_OR_UPDATE,
+  return SUCCEEDED(scheduler.root->RegisterTask(task_name.get(), xml.get(), TASK_CREATE_OR_UPDATE,
                                                 user.empty() ? none.value : user_variant.value, none.value,
                                                 TASK_LOGON_INTERACTIVE_TOKEN, none.value, registered.Out()));
 }
 
 // Deletes the task; true when there is no such task now.
 bool DeleteLogonTask(const TaskScheduler& scheduler, const std::wstring& name) {
-  Bstr task_name(name);
-  const HRESULT result = scheduler.root->DeleteTask(task_name, 0);
+  const OwnedBstr task_name(name);
+  const HRESULT result = scheduler.root->DeleteTask(task_name.get(), 0);
   return SUCCEEDED(result) || result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) ||
          result == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
 }
@@ -211,7 +178,7 @@ bool Win32Platform::AddAutoRunEntry(std::string_view name, std::string_view comm
   const TaskScheduler scheduler = ConnectTaskScheduler("AddAutoRunEntry");
   if (scheduler.unreachable) return false;  // reported
   if (scheduler.root) {
-    if (!RegisterLogonTask(scheduler, Wide(name), Wide(command_line))) {
+    if (!RegisterLogonTask(scheduler, WideText(name, CP_ACP), WideText(command_line, CP_ACP))) {
       ReportProblem("AddAutoRunEntry: the logon task of '" + std::string(name) + "' could not be registered");
       return false;
     }
@@ -241,7 +208,7 @@ bool Win32Platform::RemoveAutoRunEntry(std::string_view name) {
   const TaskScheduler scheduler = ConnectTaskScheduler("RemoveAutoRunEntry");
   bool removed = !scheduler.unreachable;
   if (scheduler.root) {
-    const std::wstring wide_name = Wide(name);
+    const std::wstring wide_name = WideText(name, CP_ACP);
     const std::wstring own_task = LogonTaskName(wide_name, CurrentUser());
     bool tasks_gone = DeleteLogonTask(scheduler, own_task);
     if (own_task != wide_name) tasks_gone = DeleteLogonTask(scheduler, wide_name) && tasks_gone;

@@ -201,6 +201,30 @@ TEST_F(WordWindowTest, ARefreshOfAMissingFileWritesOnlyItsMarkerAndASecondChange
   EXPECT_EQ(program.globals.dictionary_text.substr(0, wubi_start.size()), wubi_start);
 }
 
+// A press on the code label switches the bar's drag-anywhere on; every refresh
+// switches it off, whether the file was refreshed or left alone.
+TEST_F(WordWindowTest, EveryRefreshSwitchesTheBarsDragAnywhereOff) {
+  Start(u8"五笔");
+  Program& program = *copy->program;
+  struct Case {
+    const char* what;
+    bool (*refresh)(Program&);
+    bool unreadable;
+  };
+  for (const Case& c : {Case{"Wubi", RefreshWubiUserDictionary, false},
+                        Case{"Pinyin", RefreshPinyinUserDictionary, false},
+                        Case{"Wubi, unreadable", RefreshWubiUserDictionary, true}}) {
+    desktop.SetReadFails(desktop.ProgramFilePath(kWubiFile), c.unreadable);
+    desktop.LeftPress(bar, kCodeLabel);
+    desktop.RunUntilIdle();
+    ASSERT_TRUE(desktop.window(bar).drag_anywhere) << c.what;
+    desktop.RunInProcess(*copy->platform, [&] { c.refresh(program); });
+    EXPECT_FALSE(desktop.window(bar).drag_anywhere) << c.what;
+    desktop.LeftRelease(bar, kCodeLabel);
+    desktop.RunUntilIdle();
+  }
+}
+
 TEST_F(WordWindowTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
   Start(u8"五笔");
   const std::string old = "\r\nabcd " + Gbk(u8"云帆") + kMarker;
@@ -339,6 +363,27 @@ TEST_F(WordWindowTest, AWordThatCouldNotBeWrittenIsReportedAsNotAddedAndStaysInT
                                           Gbk(u8"添加词语“") + kind.word + Gbk(u8"”成功！")}));
       EXPECT_EQ(desktop.ReadProgramFile(kind.file), kind.with_word);
     }
+  }
+}
+
+// The add button takes the focus when it is clicked; a word refused as already
+// present gives it back to 词语框, for the next word.
+TEST_F(WordWindowTest, ARefusedDuplicateGivesTheFocusBackToTheWordBox) {
+  Start(u8"英文");
+  for (const WordWindowKind& kind : BothWordWindows()) {
+    SCOPED_TRACE(kind.file);
+    desktop.WriteProgramFile(kind.file, kind.old_content);
+    const std::size_t seen = BoxTexts().size();
+    AnswerOk(2);
+    Open(kind.item, {[&] { AddWord(kind); },
+                     [&] {
+                       EXPECT_EQ(Focus(), kAddWordButton);  // added: the focus is not moved
+                       AddWord(WordWindowKind{kind.item, kind.file, "", kind.present_word, kind.present_code,
+                                              kind.present_typed_codes});
+                     },
+                     [&] { EXPECT_EQ(Focus(), kWordBox); }});
+    EXPECT_EQ(BoxTextsAfter(seen), (std::vector<std::string>{Gbk(u8"添加词语“") + kind.word + Gbk(u8"”成功！"),
+                                                             Gbk(u8"词语“") + kind.present_word + Gbk(u8"”已有！")}));
   }
 }
 

@@ -83,11 +83,13 @@ inline std::string BmpFile(int width, int height) {
 // --- Designs --------------------------------------------------------------------------
 
 inline ControlDesign Control(const char* name, ControlKind kind, Rect place, const char* caption = "") {
+  // Strings moved in: GCC 12 takes an assignment of a literal to a string here
+  // for an overlapping copy (-Wrestrict), wrongly.
   ControlDesign control;
-  control.name = name;
+  control.name = std::string(name);
   control.kind = kind;
   control.place = place;
-  control.caption = caption;
+  control.caption = std::string(caption);
   return control;
 }
 

@@ -42,8 +42,11 @@ void LoadModeDictionary(Program& program, std::string_view mode) {
   } else {
     return;
   }
+  // A missing user word file adds nothing, and so does one that cannot be read.
   std::string user_words;
-  if (!program.platform.ReadWholeFile(ProgramFilePath(program, user_file), user_words)) user_words.clear();
+  if (program.platform.ReadWholeFile(ProgramFilePath(program, user_file), user_words) != FileRead::Read) {
+    user_words.clear();
+  }
   std::string text;
   text.reserve(built_in.size() + user_words.size());
   text.append(built_in);

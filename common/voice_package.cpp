@@ -11,7 +11,9 @@ bool VoiceInstallerExists(Program& program) {
 
 std::string ReadVoiceMarker(Program& program) {
   std::string content;
-  if (!program.platform.ReadWholeFile(ProgramFilePath(program, kVoiceMarkerFile), content)) content.clear();
+  if (program.platform.ReadWholeFile(ProgramFilePath(program, kVoiceMarkerFile), content) != FileRead::Read) {
+    content.clear();
+  }
   return content;
 }
 

@@ -8,6 +8,16 @@
 
 namespace ime {
 
+// What reading a whole file came to. A file that is there but cannot be read
+// (access denied, held open by another program without sharing, a directory of
+// that name, a failed read) is Unreadable, never Missing: a caller that would
+// write the file anew from what it read must leave such a file alone.
+enum class FileRead {
+  Read,        // the content was read whole
+  Missing,     // no such file (nor such directory on its path)
+  Unreadable,  // something is there and could not be read; the content is left as it was
+};
+
 class FileFacilities {
  public:
   virtual ~FileFacilities() = default;
@@ -15,7 +25,8 @@ class FileFacilities {
   // The directory of the program file, without a trailing "\".
   virtual std::string ProgramDirectory() = 0;
   virtual bool FileExists(std::string_view path) = 0;
-  virtual bool ReadWholeFile(std::string_view path, std::string& content) = 0;  // false: missing
+  // Reads the whole file into `content`, which is changed only when it was read.
+  virtual FileRead ReadWholeFile(std::string_view path, std::string& content) = 0;
   // Replaces the whole content, also of an existing hidden file (which keeps its
   // attributes).
   virtual bool WriteWholeFile(std::string_view path, std::string_view content) = 0;
@@ -28,7 +39,7 @@ class FileFacilities {
   // attributes.
   virtual bool ReplaceWholeFile(std::string_view path, std::string_view content) = 0;
   // Copies a file, replacing a file at `to`; false when `from` is missing or
-  // the copy failed.
+  // cannot be read, or the copy failed.
   virtual bool CopyFileTo(std::string_view from, std::string_view to) = 0;
   // Deletes a file; false when there was none or it could not be deleted.
   virtual bool RemoveFile(std::string_view path) = 0;

@@ -51,8 +51,7 @@ void OnPinyinWordWindowCreated(Program& program, const Event& event) {
 }
 
 void OnPinyinWordWindowClosing(Program& program, const Event& event) {
-  RefreshPinyinUserDictionary(program);
-  program.platform.DestroyWindow(event.window);
+  EndWordWindow(program, event.window, PinyinUserWordFile(), RefreshPinyinUserDictionary(program));
 }
 
 void AddPinyinUserWord(Program& program, const Event& event) {

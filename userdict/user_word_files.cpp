@@ -20,40 +20,46 @@ const UserWordFile& PinyinUserWordFile() {
   return kPinyin;
 }
 
-namespace {
-
-std::string ReadUserWords(Program& program, const std::string& path) {
-  std::string content;
-  if (!program.platform.ReadWholeFile(path, content)) content.clear();
-  return content;
-}
-
-}  // namespace
-
-void AppendUserEntry(Program& program, const UserWordFile& kind, std::string_view code, std::string_view word) {
+AppendResult AppendUserEntry(Program& program, const UserWordFile& kind, std::string_view code,
+                             std::string_view word) {
   const std::string path = ProgramFilePath(program, kind.file);
-  program.platform.ReplaceWholeFile(path, ReadUserWords(program, path) + UserEntry(code, word));
+  std::string content;
+  if (program.platform.ReadWholeFile(path, content) == FileRead::Unreadable) return AppendResult::Unreadable;
+  if (!program.platform.ReplaceWholeFile(path, content + UserEntry(code, word))) return AppendResult::NotWritten;
+  return AppendResult::Added;
 }
 
-void RefreshUserWordFile(Program& program, const UserWordFile& kind) {
+bool RefreshUserWordFile(Program& program, const UserWordFile& kind) {
   Platform& platform = program.platform;
   const std::string path = ProgramFilePath(program, kind.file);
-  platform.ReplaceWholeFile(path, kind.normalise(ReadUserWords(program, path)));
+  std::string content;
+  const bool readable = platform.ReadWholeFile(path, content) != FileRead::Unreadable;
+  if (readable) platform.ReplaceWholeFile(path, kind.normalise(content));
   LoadModeDictionary(program, kind.mode);
   platform.SetDragAnywhere(program.bar, false);
   const std::string view_copy = ProgramFilePath(program, kind.view_copy);
   if (platform.FileExists(view_copy)) platform.RemoveFile(view_copy);
+  return readable;
 }
 
-void RefreshWubiUserDictionary(Program& program) { RefreshUserWordFile(program, WubiUserWordFile()); }
+bool RefreshWubiUserDictionary(Program& program) { return RefreshUserWordFile(program, WubiUserWordFile()); }
 
-void RefreshPinyinUserDictionary(Program& program) { RefreshUserWordFile(program, PinyinUserWordFile()); }
+bool RefreshPinyinUserDictionary(Program& program) { return RefreshUserWordFile(program, PinyinUserWordFile()); }
+
+std::string UnreadableWordFileText(const UserWordFile& kind) {
+  return std::string("无法读取词库文件“") + kind.file + "”，文件保持原样。";
+}
 
 void ShowUserWords(Program& program, const UserWordFile& kind, WindowHandle window) {
   Platform& platform = program.platform;
   const std::string path = ProgramFilePath(program, kind.file);
   if (!platform.FileExists(path)) {
     platform.MessageBox(window, "您没有创建词库！", "", kMbOk | kMbIconInformation);
+    return;
+  }
+  std::string content;
+  if (platform.ReadWholeFile(path, content) == FileRead::Unreadable) {
+    platform.MessageBox(window, UnreadableWordFileText(kind), "", kMbOk);
     return;
   }
   const std::string view_copy = ProgramFilePath(program, kind.view_copy);

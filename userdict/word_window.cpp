@@ -65,8 +65,9 @@ void ShowWordWindow(Program& program, WindowDesign design, std::span<const Event
 }
 
 std::string LoadDuplicateText(Program& program, const UserWordFile& kind, std::string_view built_in) {
+  // A file that exists and cannot be read adds nothing to the built-in words.
   std::string user_words;
-  if (!program.platform.ReadWholeFile(ProgramFilePath(program, kind.file), user_words)) return {};
+  if (program.platform.ReadWholeFile(ProgramFilePath(program, kind.file), user_words) == FileRead::Missing) return {};
   std::string text;
   text.reserve(built_in.size() + user_words.size());
   text.append(built_in);
@@ -86,9 +87,19 @@ void AddUserWord(Program& program, WindowHandle window, const UserWordFile& kind
   if (!word.empty() && !code.empty()) {
     const std::string shown = RemoveBlanks(word);
     if (FindText(duplicate_text, DuplicateKey(word)) == 0) {
-      AppendUserEntry(program, kind, code, word);
-      tell("添加词语“" + shown + "”成功！");
-      empty_boxes();
+      // A word that did not reach the file stays in the boxes, to be added again.
+      switch (AppendUserEntry(program, kind, code, word)) {
+        case AppendResult::Added:
+          tell("添加词语“" + shown + "”成功！");
+          empty_boxes();
+          break;
+        case AppendResult::Unreadable:
+          tell("词语“" + shown + "”未能加入：" + UnreadableWordFileText(kind));
+          break;
+        case AppendResult::NotWritten:
+          tell("词语“" + shown + "”未能加入：无法写入词库文件“" + kind.file + "”。");
+          break;
+      }
     } else {
       tell("词语“" + shown + "”已有！");
       empty_boxes();
@@ -104,6 +115,11 @@ void AddUserWord(Program& program, WindowHandle window, const UserWordFile& kind
     tell("请填写编码！");
     platform.SetControlFocus(window, kCodeBox);
   }
+}
+
+void EndWordWindow(Program& program, WindowHandle window, const UserWordFile& kind, bool refreshed) {
+  if (!refreshed) program.platform.MessageBox(window, UnreadableWordFileText(kind), "", kMbOk);
+  program.platform.DestroyWindow(window);
 }
 
 bool EnterInCodeBox(Program& program, const Event& event) {

@@ -25,12 +25,20 @@ void ShowWordWindow(Program& program, WindowDesign design, std::span<const Event
                     WindowHandle owner);
 
 // The built-in dictionary of the mode followed by the user word file, or the
-// empty text when the file does not exist now.
+// empty text when the file does not exist now (one that exists and cannot be
+// read adds nothing to the built-in dictionary).
 std::string LoadDuplicateText(Program& program, const UserWordFile& kind, std::string_view built_in);
 
 // Reads the two boxes, refuses empty boxes and words found in `duplicate_text`,
-// appends the rest, tells the user, empties the boxes and moves the focus.
+// appends the rest, tells the user, empties the boxes and moves the focus. A
+// word that could not be appended is reported as not added, with the reason,
+// and stays in the boxes.
 void AddUserWord(Program& program, WindowHandle window, const UserWordFile& kind, std::string_view duplicate_text);
+
+// The end of a word window's closing, after its refresh: when the refresh could
+// not read the file (`refreshed` false), the user is told that it is left as it
+// is; then the window goes.
+void EndWordWindow(Program& program, WindowHandle window, const UserWordFile& kind, bool refreshed);
 
 // Enter in the code box: the focus to the word box when the code is not empty.
 // True for Enter.

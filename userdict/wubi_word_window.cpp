@@ -54,8 +54,7 @@ void OnWubiWordWindowCreated(Program& program, const Event& event) {
 }
 
 void OnWubiWordWindowClosing(Program& program, const Event& event) {
-  RefreshWubiUserDictionary(program);
-  program.platform.DestroyWindow(event.window);
+  EndWordWindow(program, event.window, WubiUserWordFile(), RefreshWubiUserDictionary(program));
 }
 
 void AddWubiUserWord(Program& program, const Event& event) {

@@ -125,7 +125,12 @@ void Desktop::Deliver(const Message& message) {
         PutMouseOn(window, message.control);
         EventKind kind = message.event.kind;
         bool press = kind == EventKind::LeftDown || kind == EventKind::RightDown || kind == EventKind::Click;
-        if (press && window.design.style == WindowStyle::Dialog) windows_.Activate(window.handle);
+        if (press && window.design.style == WindowStyle::Dialog) {
+          windows_.Activate(window.handle);
+          // The stock push button takes the focus when it is pressed; those of
+          // the bar and of windows that never activate are pressed without it.
+          if (kind == EventKind::Click && !message.control.empty()) window.focus = message.control;
+        }
       }
       EventHandler handler = window.handler;
       if (handler) handler(message.event);

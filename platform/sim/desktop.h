@@ -243,6 +243,8 @@ class Desktop {
   bool IsFileHidden(std::string_view path) const { return files_.IsHidden(path); }
   void SetWritesFail(bool fail) { files_.SetWritesFail(fail); }
   void FailNextWriteAfter(std::size_t bytes) { files_.FailNextWriteAfter(bytes); }
+  // Reads of the file at `path` fail while it exists (FileSystem::SetReadFails).
+  void SetReadFails(std::string_view path, bool fail) { files_.SetReadFails(path, fail); }
   // The documents that OpenDocument opened, as given, in order.
   const std::vector<std::string>& opened_documents() const { return opened_documents_; }
   void NoteDocumentOpened(std::string_view path) { opened_documents_.emplace_back(path); }

@@ -1,5 +1,6 @@
 // Files: real files under the desktop's program directory. The system's paths
 // are GBK texts with "\" separators; the host's are UTF-8 with "/".
+#include <errno.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -20,12 +21,18 @@ bool IsRegularFile(const std::string& host_path) {
   return stat(host_path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
-bool ReadHostFile(const std::string& host_path, std::string& content) {
-  if (!IsRegularFile(host_path)) return false;
+FileRead ReadHostFile(const std::string& host_path, std::string& content) {
+  struct stat status;
+  if (stat(host_path.c_str(), &status) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Unreadable;
+  }
+  if (S_ISDIR(status.st_mode)) return FileRead::Unreadable;
   std::ifstream in(host_path, std::ios::binary);
-  if (!in) return false;
-  content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  if (!in) return FileRead::Unreadable;
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return FileRead::Unreadable;
+  content = std::move(data);
+  return FileRead::Read;
 }
 
 bool WriteHostFile(const std::string& host_path, std::string_view content) {
@@ -73,7 +80,7 @@ bool FileSystem::ProgramFileExists(std::string_view name) const { return IsRegul
 
 std::string FileSystem::ReadProgramFile(std::string_view name) const {
   std::string content;
-  if (!ReadHostFile(HostPath(ProgramFilePath(name)), content)) {
+  if (ReadHostFile(HostPath(ProgramFilePath(name)), content) != FileRead::Read) {
     throw std::logic_error("no file in the program directory: " + Readable(name));
   }
   return content;
@@ -109,9 +116,23 @@ bool SimPlatform::FileExists(std::string_view path) {
   return IsRegularFile(desktop_.files().HostPath(path));
 }
 
-bool SimPlatform::ReadWholeFile(std::string_view path, std::string& content) {
+void FileSystem::SetReadFails(std::string_view path, bool fail) {
+  const std::string host = HostPath(path);
+  if (fail) {
+    unreadable_.insert(host);
+  } else {
+    unreadable_.erase(host);
+  }
+}
+
+FileRead FileSystem::ProgramRead(const std::string& host_path, std::string& content) const {
+  if (unreadable_.contains(host_path) && IsRegularFile(host_path)) return FileRead::Unreadable;
+  return ReadHostFile(host_path, content);
+}
+
+FileRead SimPlatform::ReadWholeFile(std::string_view path, std::string& content) {
   CheckRunning();
-  return ReadHostFile(desktop_.files().HostPath(path), content);
+  return desktop_.files().ProgramRead(desktop_.files().HostPath(path), content);
 }
 
 bool FileSystem::ProgramWrite(const std::string& host_path, std::string_view content) {
@@ -150,7 +171,7 @@ bool SimPlatform::ReplaceWholeFile(std::string_view path, std::string_view conte
 bool SimPlatform::CopyFileTo(std::string_view from, std::string_view to) {
   CheckRunning();
   std::string content;
-  if (!ReadHostFile(desktop_.files().HostPath(from), content)) return false;
+  if (desktop_.files().ProgramRead(desktop_.files().HostPath(from), content) != FileRead::Read) return false;
   return desktop_.files().ProgramWrite(desktop_.files().HostPath(to), content);
 }
 

@@ -4,10 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace ime::sim {
 
 bool IsRegularFile(const std::string& host_path);  // exists and is not a directory
-bool ReadHostFile(const std::string& host_path, std::string& content);
+// Missing when nothing is there (nor a directory on the way), Unreadable when
+// something is there that cannot be read whole (a directory included); `content`
+// is changed only when the file was read.
+FileRead ReadHostFile(const std::string& host_path, std::string& content);
 bool WriteHostFile(const std::string& host_path, std::string_view content);
 
 }  // namespace ime::sim

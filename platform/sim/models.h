@@ -314,10 +314,18 @@ class FileSystem {
   void FailNextWriteAfter(std::size_t bytes) { fail_after_ = static_cast<long long>(bytes); }
   // A write of a program to a host path, with the failures above.
   bool ProgramWrite(const std::string& host_path, std::string_view content);
+  // While set for a path (a GBK path of the system), the programs' reads of the
+  // file there fail as long as it exists, as when its access list denies
+  // reading: it still exists, a read or a copy from it is Unreadable, writes
+  // go through.
+  void SetReadFails(std::string_view path, bool fail);
+  // A read of a program from a host path, with the failure above.
+  FileRead ProgramRead(const std::string& host_path, std::string& content) const;
 
  private:
   std::string directory_;
-  std::set<std::string> hidden_;  // host paths
+  std::set<std::string> hidden_;      // host paths
+  std::set<std::string> unreadable_;  // host paths
   bool writes_fail_ = false;
   long long fail_after_ = -1;  // -1: the next write goes through
 };

@@ -224,7 +224,7 @@ std::string SimPlatform::GetProfileString(std::string_view section_name, std::st
   CheckRunning();
   std::string host_path = desktop_.files().HostPath(path);
   std::string bytes;
-  if (ReadHostFile(host_path, bytes)) {
+  if (ReadHostFile(host_path, bytes) == FileRead::Read) {
     Profile profile = Parse(bytes);
     if (Section* section = FindSection(profile, section_name)) {
       if (Key* key = FindKey(*section, key_name); key != nullptr && key->value) {
@@ -242,7 +242,7 @@ bool SimPlatform::WriteProfileString(std::string_view section_name, std::string_
   std::string host_path = desktop_.files().HostPath(path);
   if (desktop_.files().writes_fail() || !DirectoryExists(host_path)) return false;
   std::string bytes;
-  Profile profile = ReadHostFile(host_path, bytes) ? Parse(bytes) : Profile{};
+  Profile profile = ReadHostFile(host_path, bytes) == FileRead::Read ? Parse(bytes) : Profile{};
   std::string new_value(TrimLeft(value));
 
   Section* section = FindSection(profile, section_name);

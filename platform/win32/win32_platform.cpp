@@ -423,25 +423,29 @@ bool Win32Platform::FileExists(std::string_view path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool Win32Platform::ReadWholeFile(std::string_view path, std::string& content) {
+FileRead Win32Platform::ReadWholeFile(std::string_view path, std::string& content) {
   const std::string name = Text(path);
   const OwnedKernelHandle file = OpenFile(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-  if (!file) return false;
+  if (!file) {
+    // Only these two say that nothing is there; any other failure (access
+    // denied, a sharing violation, a directory of that name) is of something
+    // that exists.
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::Missing : FileRead::Unreadable;
+  }
   std::string data;
   char buffer[65536];
   DWORD read = 0;
-  bool ok = true;
   for (;;) {
     if (!::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) {
       ReportFailedCall("ReadWholeFile", "ReadFile");
-      ok = false;
-      break;
+      return FileRead::Unreadable;
     }
     if (read == 0) break;
     data.append(buffer, read);
   }
-  if (ok) content = std::move(data);
-  return ok;
+  content = std::move(data);
+  return FileRead::Read;
 }
 
 bool Win32Platform::WriteWholeFile(std::string_view path, std::string_view content) {

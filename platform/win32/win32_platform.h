@@ -86,7 +86,7 @@ class Win32Platform final : public Platform {
 
   std::string ProgramDirectory() override;
   bool FileExists(std::string_view path) override;
-  bool ReadWholeFile(std::string_view path, std::string& content) override;
+  FileRead ReadWholeFile(std::string_view path, std::string& content) override;
   bool WriteWholeFile(std::string_view path, std::string_view content) override;
   bool SetFileHidden(std::string_view path) override;
   bool ReplaceWholeFile(std::string_view path, std::string_view content) override;

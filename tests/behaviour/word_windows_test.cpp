@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/bar_controls.h"
+#include "data/assets.h"
 #include "engine/hotkeys.h"
 #include "tests/behaviour/bar_fixture.h"
 #include "tests/support/gbk.h"
@@ -17,6 +18,32 @@ namespace {
 const std::string kWubiFile = Gbk(u8"五笔造词.CK");
 const std::string kPinyinFile = Gbk(u8"拼音造词.CK");
 const std::string kMarker = "\r\n \r\n ";
+
+// What the tests need to know of each word window to treat both alike.
+struct WordWindowKind {
+  std::u8string item;  // of 主菜单 ▸ 造词
+  std::string file;
+  std::string old_content;  // a file with one entry, which a refresh leaves as it is
+  std::string word, code;   // a word that neither the built-in dictionary nor old_content holds
+  std::vector<std::string> typed_codes;  // the Wubi codes typed for `word`
+  std::string_view built_in = {};
+  std::string Globals::*duplicate_text = nullptr;
+  // The word of old_content, its code and Wubi codes.
+  std::string present_word = {}, present_code = {};
+  std::vector<std::string> present_typed_codes = {};
+  std::string with_word = {};  // old_content once `word` has been added and the window closed
+};
+
+std::vector<WordWindowKind> BothWordWindows() {
+  return {
+      {u8"五笔造词", kWubiFile, "\r\nkhlg " + Gbk(u8"中国") + kMarker, Gbk(u8"云帆"), "fcmw", {"fcu", "mwy", ""},
+       data::WubiDictionary(), &Globals::wubi_duplicate_text, Gbk(u8"中国"), "khlg", {"khk", "lgyi", ""},
+       "\r\nkhlg " + Gbk(u8"中国") + "\r\nfcmw " + Gbk(u8"云帆") + kMarker},
+      {u8"拼音造词", kPinyinFile, "\r\nyunfan " + Gbk(u8"云帆") + "\r\n\r\n", Gbk(u8"读书云"), "dushuyun", {},
+       data::PinyinDictionary(), &Globals::pinyin_duplicate_text, Gbk(u8"云帆"), "yunfan", {},
+       "\r\nyunfan " + Gbk(u8"云帆") + "\r\ndushuyun " + Gbk(u8"读书云") + "\r\n\r\n"},
+  };
+}
 
 class WordWindowTest : public BarTest {
  protected:
@@ -83,6 +110,21 @@ class WordWindowTest : public BarTest {
     std::string candidates = Caption(kCandidateLabel);
     Keys("\b\b\b\b\b\b\b\b\b\b\b\b");
     return candidates.substr(0, std::min<std::size_t>(candidates.size(), 40));
+  }
+
+  // The user writes the kind's word into the window as its typing would (the
+  // Wubi codes typed for it recorded first), and clicks 加入新词库.
+  void AddWord(const WordWindowKind& kind) {
+    History() = kind.typed_codes;
+    Paste(kWordBox, kind.word);
+    Paste(kCodeBox, kind.code);
+    desktop.Click(window(), kAddWordButton);
+  }
+  // The texts of the message boxes shown since the first `seen` ones.
+  std::vector<std::string> BoxTextsAfter(std::size_t seen) {
+    const std::vector<std::string> texts = BoxTexts();
+    return std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(std::min(seen, texts.size())),
+                                    texts.end());
   }
 
   Copy* copy = nullptr;
@@ -159,6 +201,30 @@ TEST_F(WordWindowTest, ARefreshOfAMissingFileWritesOnlyItsMarkerAndASecondChange
   EXPECT_EQ(program.globals.dictionary_text.substr(0, wubi_start.size()), wubi_start);
 }
 
+// A press on the code label switches the bar's drag-anywhere on; every refresh
+// switches it off, whether the file was refreshed or left alone.
+TEST_F(WordWindowTest, EveryRefreshSwitchesTheBarsDragAnywhereOff) {
+  Start(u8"五笔");
+  Program& program = *copy->program;
+  struct Case {
+    const char* what;
+    bool (*refresh)(Program&);
+    bool unreadable;
+  };
+  for (const Case& c : {Case{"Wubi", RefreshWubiUserDictionary, false},
+                        Case{"Pinyin", RefreshPinyinUserDictionary, false},
+                        Case{"Wubi, unreadable", RefreshWubiUserDictionary, true}}) {
+    desktop.SetReadFails(desktop.ProgramFilePath(kWubiFile), c.unreadable);
+    desktop.LeftPress(bar, kCodeLabel);
+    desktop.RunUntilIdle();
+    ASSERT_TRUE(desktop.window(bar).drag_anywhere) << c.what;
+    desktop.RunInProcess(*copy->platform, [&] { c.refresh(program); });
+    EXPECT_FALSE(desktop.window(bar).drag_anywhere) << c.what;
+    desktop.LeftRelease(bar, kCodeLabel);
+    desktop.RunUntilIdle();
+  }
+}
+
 TEST_F(WordWindowTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
   Start(u8"五笔");
   const std::string old = "\r\nabcd " + Gbk(u8"云帆") + kMarker;
@@ -208,6 +274,117 @@ TEST_F(WordWindowTest, UserWordFilesOfAnyBytesAreRefreshedAndAReadOnlyDirectoryL
   }});
   desktop.SetWritesFail(false);
   EXPECT_EQ(desktop.ReadProgramFile(kWubiFile), odd + kMarker);
+}
+
+// A file that is there and cannot be read (its access list denies reading, another
+// program holds it) is never written over: the append, the refresh after it and the
+// refresh at closing leave it alone, and the user is told.
+TEST_F(WordWindowTest, AWordFileThatCannotBeReadIsLeftAsItIsAndTheUserIsTold) {
+  Start(u8"英文");
+  for (const WordWindowKind& kind : BothWordWindows()) {
+    SCOPED_TRACE(kind.file);
+    const std::string path = desktop.ProgramFilePath(kind.file);
+    desktop.WriteProgramFile(kind.file, kind.old_content);
+    desktop.SetReadFails(path, true);
+    const std::size_t seen = BoxTexts().size();
+    AnswerOk(3);
+    Open(kind.item, {[&] { AddWord(kind); },
+                     [&] {
+                       EXPECT_EQ(Box(kWordBox), kind.word);
+                       EXPECT_EQ(Box(kCodeBox), kind.code);
+                       // What the file held is unknown: only the built-in words are refused.
+                       EXPECT_EQ(copy->program->globals.*kind.duplicate_text, kind.built_in);
+                       desktop.Click(window(), kViewButton);
+                     }});
+    const std::string unreadable = Gbk(u8"无法读取词库文件“") + kind.file + Gbk(u8"”，文件保持原样。");
+    EXPECT_EQ(BoxTextsAfter(seen), (std::vector<std::string>{Gbk(u8"词语“") + kind.word + Gbk(u8"”未能加入：") +
+                                                                 unreadable,
+                                                             unreadable, unreadable}));
+    EXPECT_EQ(desktop.ReadProgramFile(kind.file), kind.old_content);
+    EXPECT_FALSE(desktop.ProgramFileExists(kind.file + ".new"));
+    EXPECT_TRUE(desktop.opened_documents().empty());
+    // The dictionary has the built-in words alone while the file cannot be read.
+    EXPECT_EQ(copy->program->globals.dictionary_text, kind.built_in);
+
+    // Readable again, the file takes the word behind the words it had.
+    desktop.SetReadFails(path, false);
+    AnswerOk();
+    Open(kind.item, {[&] { AddWord(kind); }});
+    EXPECT_EQ(BoxTextsAfter(seen + 3), std::vector<std::string>{Gbk(u8"添加词语“") + kind.word + Gbk(u8"”成功！")});
+    EXPECT_EQ(desktop.ReadProgramFile(kind.file), kind.with_word);
+  }
+}
+
+TEST_F(WordWindowTest, AProgramStartedWithAWordFileThatCannotBeReadHasTheBuiltInWords) {
+  desktop.WriteProgramFile(kWubiFile, "\r\nkhlg " + Gbk(u8"中国") + kMarker);
+  desktop.SetReadFails(desktop.ProgramFilePath(kWubiFile), true);
+  Start(u8"五笔");
+  ASSERT_FALSE(copy->exited());
+  EXPECT_EQ(copy->program->globals.dictionary_text, data::WubiDictionary());
+  EXPECT_EQ(CandidatesOf("khlg"), Gbk(u8"1.中国 2.跨国 3.跑车 "));
+}
+
+// A word that did not reach the file is not announced as added: the user reads
+// why, and finds word and code still in their boxes to add them again.
+TEST_F(WordWindowTest, AWordThatCouldNotBeWrittenIsReportedAsNotAddedAndStaysInTheBoxes) {
+  Start(u8"英文");
+  struct Failure {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const std::vector<Failure> failures = {
+      {"the directory takes no write", [&] { desktop.SetWritesFail(true); }},
+      {"the write stops half way", [&] { desktop.FailNextWriteAfter(3); }},
+  };
+  for (const WordWindowKind& kind : BothWordWindows()) {
+    for (const Failure& failure : failures) {
+      SCOPED_TRACE(kind.file + " " + failure.what);
+      desktop.WriteProgramFile(kind.file, kind.old_content);
+      const std::size_t seen = BoxTexts().size();
+      AnswerOk(2);
+      Open(kind.item, {[&] {
+                         failure.plant();
+                         AddWord(kind);
+                       },
+                       [&] {
+                         desktop.SetWritesFail(false);
+                         EXPECT_EQ(desktop.ReadProgramFile(kind.file), kind.old_content);
+                         EXPECT_EQ(Box(kWordBox), kind.word);
+                         EXPECT_EQ(Box(kCodeBox), kind.code);
+                         desktop.Click(window(), kAddWordButton);  // again, as it stands
+                       },
+                       [&] {
+                         EXPECT_EQ(Box(kWordBox), "");
+                         EXPECT_EQ(Box(kCodeBox), "");
+                       }});
+      EXPECT_EQ(BoxTextsAfter(seen),
+                (std::vector<std::string>{Gbk(u8"词语“") + kind.word + Gbk(u8"”未能加入：无法写入词库文件“") +
+                                              kind.file + Gbk(u8"”。"),
+                                          Gbk(u8"添加词语“") + kind.word + Gbk(u8"”成功！")}));
+      EXPECT_EQ(desktop.ReadProgramFile(kind.file), kind.with_word);
+    }
+  }
+}
+
+// The add button takes the focus when it is clicked; a word refused as already
+// present gives it back to 词语框, for the next word.
+TEST_F(WordWindowTest, ARefusedDuplicateGivesTheFocusBackToTheWordBox) {
+  Start(u8"英文");
+  for (const WordWindowKind& kind : BothWordWindows()) {
+    SCOPED_TRACE(kind.file);
+    desktop.WriteProgramFile(kind.file, kind.old_content);
+    const std::size_t seen = BoxTexts().size();
+    AnswerOk(2);
+    Open(kind.item, {[&] { AddWord(kind); },
+                     [&] {
+                       EXPECT_EQ(Focus(), kAddWordButton);  // added: the focus is not moved
+                       AddWord(WordWindowKind{kind.item, kind.file, "", kind.present_word, kind.present_code,
+                                              kind.present_typed_codes});
+                     },
+                     [&] { EXPECT_EQ(Focus(), kWordBox); }});
+    EXPECT_EQ(BoxTextsAfter(seen), (std::vector<std::string>{Gbk(u8"添加词语“") + kind.word + Gbk(u8"”成功！"),
+                                                             Gbk(u8"词语“") + kind.present_word + Gbk(u8"”已有！")}));
+  }
 }
 
 // --- 造词窗口 --------------------------------------------------------------------------------

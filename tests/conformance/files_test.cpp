@@ -20,7 +20,7 @@ class Files : public ::testing::Test {
   std::string Path(const std::string& name) { return host_->Join(directory_, name); }
   std::string Read(const std::string& path) {
     std::string content;
-    EXPECT_TRUE(platform().ReadWholeFile(path, content)) << path;
+    EXPECT_EQ(platform().ReadWholeFile(path, content), FileRead::Read) << path;
     return content;
   }
 
@@ -32,7 +32,7 @@ TEST_F(Files, WholeFilesAreReplacedAlsoWhenHidden) {
   const std::string path = Path("\xCA\xC7\xB7\xF1.txt");  // a GBK name
   EXPECT_FALSE(platform().FileExists(path));
   std::string content = "stale";
-  EXPECT_FALSE(platform().ReadWholeFile(path, content));
+  EXPECT_EQ(platform().ReadWholeFile(path, content), FileRead::Missing);
   EXPECT_FALSE(platform().SetFileHidden(path));  // no file yet
 
   ASSERT_TRUE(platform().WriteWholeFile(path, "a longer first content"));
@@ -44,6 +44,32 @@ TEST_F(Files, WholeFilesAreReplacedAlsoWhenHidden) {
   EXPECT_EQ(Read(path), std::string("\xD3\xEF\0x", 4));
   ASSERT_TRUE(platform().WriteWholeFile(path, ""));
   EXPECT_EQ(Read(path), "");
+}
+
+// What is there and cannot be read is never taken for a missing file: a caller
+// that writes a file anew from what it read must be able to leave it alone.
+TEST_F(Files, AReadTellsAMissingFileFromOneThatIsThereAndCannotBeRead) {
+  const std::string held = Path("\xCE\xE5\xB1\xCA.CK");  // a GBK name
+  ASSERT_TRUE(platform().WriteWholeFile(held, "\r\nabcd \xD4\xC6"));
+  host_->DenyReading(held);
+  struct Case {
+    const char* what;
+    std::string path;
+    FileRead expected;
+  };
+  for (const Case& c : {Case{"no such file", Path("no such file.CK"), FileRead::Missing},
+                        Case{"in a missing directory", host_->Join(Path("missing"), "f.CK"), FileRead::Missing},
+                        Case{"a directory of that name", directory_, FileRead::Unreadable},
+                        Case{"a file whose reading is denied", held, FileRead::Unreadable}}) {
+    std::string content = "as it was";
+    EXPECT_EQ(platform().ReadWholeFile(c.path, content), c.expected) << c.what;
+    EXPECT_EQ(content, "as it was") << c.what;
+  }
+  EXPECT_TRUE(platform().FileExists(held));
+  EXPECT_FALSE(platform().CopyFileTo(held, Path("copy.CK")));
+  EXPECT_FALSE(platform().FileExists(Path("copy.CK")));
+  host_->AllowReading(held);
+  EXPECT_EQ(Read(held), "\r\nabcd \xD4\xC6");
 }
 
 TEST_F(Files, NoFileInAMissingDirectory) {

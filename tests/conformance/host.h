@@ -5,11 +5,21 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
+
+namespace ime {
+
+// How a test shows a result of ReadWholeFile.
+inline void PrintTo(FileRead read, std::ostream* out) {
+  *out << (read == FileRead::Read ? "Read" : read == FileRead::Missing ? "Missing" : "Unreadable");
+}
+
+}  // namespace ime
 
 namespace ime::conformance {
 
@@ -98,6 +108,11 @@ class Host {
   // Windows and "/" elsewhere; Join() puts a name under it.
   virtual std::string TempDirectory() = 0;
   virtual std::string Join(const std::string& directory, const std::string& name) = 0;
+  // From now until AllowReading (or the host's end), every read of the program
+  // of the existing file at `path` fails while the file stays there (Windows:
+  // the host holds it open without sharing; the simulated desktop: its switch).
+  virtual void DenyReading(const std::string& path) = 0;
+  virtual void AllowReading(const std::string& path) = 0;
   // A name for kernel objects that no other test run uses.
   virtual std::string UniqueName(const std::string& stem) = 0;
 };

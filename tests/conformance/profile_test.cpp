@@ -36,7 +36,7 @@ class PrivateProfile : public ::testing::Test {
 
   std::string Bytes(const std::string& path) {
     std::string content;
-    EXPECT_TRUE(platform().ReadWholeFile(path, content)) << path;
+    EXPECT_EQ(platform().ReadWholeFile(path, content), FileRead::Read) << path;
     return content;
   }
 

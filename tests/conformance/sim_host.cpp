@@ -106,6 +106,9 @@ class SimHost final : public Host {
     return directory + "/" + name;
   }
 
+  void DenyReading(const std::string& path) override { desktop_.SetReadFails(path, true); }
+  void AllowReading(const std::string& path) override { desktop_.SetReadFails(path, false); }
+
   std::string UniqueName(const std::string& stem) override { return stem + "." + std::to_string(++count_); }
 
  private:

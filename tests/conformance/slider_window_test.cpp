@@ -92,16 +92,7 @@ TEST_F(SliderContract, AWindowThatNeverActivatesLeavesTheForegroundWhereItIs) {
   host_->Pump();
   ASSERT_EQ(platform().GetForegroundWindow(), front);
 
-  WindowDesign pad;
-  pad.name = "键盘";
-  pad.caption = "键盘";
-  pad.style = WindowStyle::NoActivate;
-  pad.place = {60, 300, 285, 261};
-  ControlDesign seven = Control("按钮1", ControlKind::Button, {16, 16, 40, 40}, "7");
-  seven.font = Font{"黑体", 24, false};
-  pad.controls.push_back(seven);
-  pad.controls.push_back(Control("按钮12", ControlKind::Button, {168, 16, 96, 96}, "回车↙"));
-  const WindowHandle keypad = Create(pad);
+  const WindowHandle keypad = Create(TestPad());
   host_->Pump();
   EXPECT_TRUE(platform().IsWindowVisible(keypad));
   EXPECT_EQ(platform().GetForegroundWindow(), front);

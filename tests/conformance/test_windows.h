@@ -83,11 +83,13 @@ inline std::string BmpFile(int width, int height) {
 // --- Designs --------------------------------------------------------------------------
 
 inline ControlDesign Control(const char* name, ControlKind kind, Rect place, const char* caption = "") {
+  // Strings moved in: GCC 12 takes an assignment of a literal to a string here
+  // for an overlapping copy (-Wrestrict), wrongly.
   ControlDesign control;
-  control.name = name;
+  control.name = std::string(name);
   control.kind = kind;
   control.place = place;
-  control.caption = caption;
+  control.caption = std::string(caption);
   return control;
 }
 
@@ -95,12 +97,18 @@ inline MenuItemDesign Item(const char* name, int level, bool checked = false) {
   return MenuItemDesign{name, name, level, false, checked};
 }
 
-inline WindowDesign TestBar(const std::string& picture) {
+// A window of this name and caption, with no controls yet.
+inline WindowDesign Design(const char* name, WindowStyle style, Rect place) {
   WindowDesign design;
-  design.name = "测试条";
-  design.caption = "测试条";
-  design.style = WindowStyle::Bar;
-  design.place = {100, 100, 300, 60};
+  design.name = name;
+  design.caption = name;
+  design.style = style;
+  design.place = place;
+  return design;
+}
+
+inline WindowDesign TestBar(const std::string& picture) {
+  WindowDesign design = Design("测试条", WindowStyle::Bar, {100, 100, 300, 60});
   ControlDesign box = Control("图片框", ControlKind::PictureBox, {0, 0, 300, 60});
   box.picture = picture;
   design.controls.push_back(box);
@@ -130,11 +138,7 @@ inline WindowDesign TestBar(const std::string& picture) {
 }
 
 inline WindowDesign TestDialog() {
-  WindowDesign design;
-  design.name = "对话框";
-  design.caption = "对话框";
-  design.style = WindowStyle::Dialog;
-  design.place = {450, 100, 320, 240};
+  WindowDesign design = Design("对话框", WindowStyle::Dialog, {450, 100, 320, 240});
   design.controls.push_back(Control("组", ControlKind::GroupBox, {10, 10, 200, 120}, "组"));
   ControlDesign inner = Control("组内标签", ControlKind::Label, {12, 30, 100, 20}, "里面");
   inner.parent = "组";
@@ -143,6 +147,16 @@ inline WindowDesign TestDialog() {
   design.controls.push_back(Control("滑块", ControlKind::Slider, {10, 170, 150, 30}));
   design.controls.push_back(Control("确定", ControlKind::Button, {220, 140, 60, 24}, "确定"));
   return design;
+}
+
+// A window that never activates, with two push buttons, as the keypad is.
+inline WindowDesign TestPad() {
+  WindowDesign pad = Design("键盘", WindowStyle::NoActivate, {60, 300, 285, 261});
+  ControlDesign seven = Control("按钮1", ControlKind::Button, {16, 16, 40, 40}, "7");
+  seven.font = Font{"黑体", 24, false};
+  pad.controls.push_back(seven);
+  pad.controls.push_back(Control("按钮12", ControlKind::Button, {168, 16, 96, 96}, "回车↙"));
+  return pad;
 }
 
 // Events as (kind, control).

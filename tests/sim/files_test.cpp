@@ -24,7 +24,25 @@ TEST_F(SimFiles, ProgramDirectoryTakesGbkNamesAsUtf8FileNames) {
   EXPECT_EQ(desktop_.ReadProgramFile("设置.ini"), "abc");
   EXPECT_FALSE(process_.FileExists(process_.ProgramDirectory()));  // a directory is no file
   std::string content;
-  EXPECT_FALSE(process_.ReadWholeFile(desktop_.ProgramFilePath("无.txt"), content));
+  EXPECT_EQ(process_.ReadWholeFile(desktop_.ProgramFilePath("无.txt"), content), FileRead::Missing);
+}
+
+// The switch models a file whose access list denies reading: it holds while
+// the file is there, whatever the programs write into it.
+TEST_F(SimFiles, AReadThatFailsOnAFileThatExistsIsUnreadableAndWritesStillGoThrough) {
+  const std::string path = desktop_.ProgramFilePath("五笔造词.CK");
+  desktop_.SetReadFails(path, true);
+  std::string content = "as it was";
+  EXPECT_EQ(process_.ReadWholeFile(path, content), FileRead::Missing);  // nothing there yet
+  ASSERT_TRUE(process_.WriteWholeFile(path, "abc"));
+  EXPECT_EQ(process_.ReadWholeFile(path, content), FileRead::Unreadable);
+  ASSERT_TRUE(process_.ReplaceWholeFile(path, "abcd"));
+  EXPECT_EQ(process_.ReadWholeFile(path, content), FileRead::Unreadable);
+  EXPECT_EQ(content, "as it was");
+  EXPECT_EQ(desktop_.ReadProgramFile("五笔造词.CK"), "abcd");  // the test itself still reads it
+  desktop_.SetReadFails(path, false);
+  EXPECT_EQ(process_.ReadWholeFile(path, content), FileRead::Read);
+  EXPECT_EQ(content, "abcd");
 }
 
 TEST_F(SimFiles, TrailByte5CIsNoPathSeparator) {

@@ -14,6 +14,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/designed_window.h"
+#include "platform/win32/owned.h"
 #include "platform/win32/win32_platform.h"
 #include "tests/conformance/host.h"
 #include "tests/win32/conformance/user_actions.h"
@@ -236,6 +238,7 @@ class Win32Host final : public Host {
     ::KillTimer(nullptr, timer_);
     if (winsock_) ::WSACleanup();
     active_host = nullptr;
+    held_files_.clear();
     for (const std::string& directory : directories_) RemoveTree(directory);
     EXPECT_TRUE(answers_.empty()) << answers_.size() << " scripted answers were not used";
     EXPECT_TRUE(modal_steps_.empty()) << modal_steps_.size() << " modal steps were not taken";
@@ -438,6 +441,13 @@ class Win32Host final : public Host {
 
   std::string Join(const std::string& directory, const std::string& name) override { return directory + "\\" + name; }
 
+  void DenyReading(const std::string& path) override {
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot hold " << path << " (error " << ::GetLastError() << ")";
+    held_files_[path].reset(file);
+  }
+  void AllowReading(const std::string& path) override { held_files_.erase(path); }
+
   std::string UniqueName(const std::string& stem) override {
     return stem + "_" + std::to_string(::GetCurrentProcessId()) + "_" + std::to_string(::GetTickCount()) + "_" +
            std::to_string(++names_);
@@ -568,6 +578,7 @@ class Win32Host final : public Host {
   bool box_recorded_ = false;
   DWORD answer_started_ = 0;
   std::vector<std::string> directories_;
+  std::map<std::string, win32::OwnedKernelHandle> held_files_;  // opened without sharing
   int names_ = 0;
 };
 

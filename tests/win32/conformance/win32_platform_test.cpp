@@ -346,15 +346,15 @@ TEST(Win32FileTest, WholeFilesAreWrittenAndReadByteForByte) {
   ASSERT_TRUE(platform.WriteWholeFile(path, content));
   EXPECT_TRUE(platform.FileExists(path));
   std::string read = "old";
-  ASSERT_TRUE(platform.ReadWholeFile(path, read));
+  ASSERT_EQ(platform.ReadWholeFile(path, read), FileRead::Read);
   EXPECT_EQ(read, content);
   ASSERT_TRUE(platform.WriteWholeFile(path, ""));
-  ASSERT_TRUE(platform.ReadWholeFile(path, read));
+  ASSERT_EQ(platform.ReadWholeFile(path, read), FileRead::Read);
   EXPECT_EQ(read, "");
   ::DeleteFileA(path.c_str());
   EXPECT_FALSE(platform.FileExists(path));
   read = "kept";
-  EXPECT_FALSE(platform.ReadWholeFile(path, read));
+  EXPECT_EQ(platform.ReadWholeFile(path, read), FileRead::Missing);
   EXPECT_EQ(read, "kept");
   EXPECT_FALSE(platform.FileExists(std::string(base)));  // a directory is not a file
 }

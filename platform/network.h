@@ -41,8 +41,10 @@ class NetworkFacilities {
   // A peer that `admit` refuses is closed at once: no event, no byte of it read.
   // A client that leaves or resets its connection is closed and freed without
   // an event. Events come on the window's thread, one at a time. True when
-  // the server listens (a listening server started again stays as it is);
-  // false when it cannot (the port is taken, no right to it).
+  // the server listens (a listening server started again keeps listening and
+  // its clients, and decides the peers that come from then on by the new
+  // `admit`); false when it cannot (the port is taken, no right to it). The
+  // port is the server's alone while it listens: no other socket can bind it.
   virtual bool StartServer(WindowHandle window, std::string_view server, PeerAdmission admit) = 0;
   // Closes the connection of the client with this address text; the server
   // keeps listening. A client that is no longer connected is left alone.
@@ -53,6 +55,12 @@ class NetworkFacilities {
   // machines can reach it: IPv4 first, then IPv6; without loopback and IPv6
   // link-local addresses, each once. Possibly empty.
   virtual std::vector<std::string> LocalIpAddresses() = 0;
+  // This machine's own unicast addresses as the system holds them now, each
+  // with the length of the prefix its link shares: an IPv4 address with its
+  // mask's, an IPv6 address with its on-link prefix's (an address may come
+  // more than once, with several lengths). Loopback and link-local ones
+  // included. Possibly empty.
+  virtual std::vector<IpNetwork> LocalNetworks() = 0;
 };
 
 }  // namespace ime

@@ -54,6 +54,10 @@ class SocketModel {
   // The machine's addresses: the host's own unless a test sets them.
   void SetLocalAddresses(std::vector<std::string> addresses) { local_addresses_ = std::move(addresses); }
   std::vector<std::string> LocalAddresses() const;
+  // The machine's addresses with their links' prefix lengths: the host's own
+  // (its interfaces and their netmasks) unless a test sets them.
+  void SetLocalNetworks(std::vector<IpNetwork> networks) { local_networks_ = std::move(networks); }
+  std::vector<IpNetwork> LocalNetworks() const;
 
  private:
   struct Client {
@@ -81,6 +85,7 @@ class SocketModel {
   std::uint64_t tick_ = 0;
   std::uint64_t arrivals_ = 0;
   std::optional<std::vector<std::string>> local_addresses_;
+  std::optional<std::vector<IpNetwork>> local_networks_;
 };
 
 }  // namespace ime::sim

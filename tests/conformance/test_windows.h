@@ -145,6 +145,19 @@ inline WindowDesign TestDialog() {
   return design;
 }
 
+// A bar whose one control is the server socket 服务器1.
+inline WindowDesign TestServerWindow() {
+  WindowDesign design;
+  design.name = "服务窗口";
+  design.caption = design.name;
+  design.style = WindowStyle::Bar;
+  design.place = Rect{40, 40, 120, 30};
+  ControlDesign server = Control("服务器1", ControlKind::ServerSocket, {});
+  server.visible = false;
+  design.controls.push_back(server);
+  return design;
+}
+
 // Events as (kind, control).
 using Seen = std::vector<std::pair<EventKind, std::string>>;
 

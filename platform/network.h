@@ -14,8 +14,11 @@
 namespace ime {
 
 // The most bytes one arrival carries: each arrival is one receive into a buffer
-// of this size. What a client sends beyond it comes as further arrivals.
-constexpr std::size_t kServerReceiveBytes = 64 * 1024;
+// of this size. What a client sends beyond it comes as further arrivals. Small
+// enough that an arrival typed one character message per byte fits into the
+// queue of the application in front (Windows holds 10,000 posted messages a
+// queue), twice over.
+constexpr std::size_t kServerReceiveBytes = 4 * 1024;
 // The most clients a server socket holds connected at once. A client admitted
 // beyond it closes the connection that has been idle longest (connected or last
 // heard from earliest) first.

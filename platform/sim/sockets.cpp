@@ -223,6 +223,7 @@ std::vector<SocketModel::Arrival> SocketModel::Poll(int timeout_ms) {
       arrivals.push_back(Arrival{server->window, std::move(event)});
       heard.push_back(client.address);
       ++arrivals_;
+      received_bytes_ += static_cast<std::uint64_t>(got);
       ++i;
     }
     for (const std::string& address : heard) {

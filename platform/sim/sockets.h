@@ -58,6 +58,8 @@ class SocketModel {
   // (its interfaces and their netmasks) unless a test sets them.
   void SetLocalNetworks(std::vector<IpNetwork> networks) { local_networks_ = std::move(networks); }
   std::vector<IpNetwork> LocalNetworks() const;
+  // The bytes that DataArrived events carried so far, of every server.
+  std::uint64_t received_bytes() const { return received_bytes_; }
 
  private:
   struct Client {
@@ -84,6 +86,7 @@ class SocketModel {
   std::vector<char> buffer_;
   std::uint64_t tick_ = 0;
   std::uint64_t arrivals_ = 0;
+  std::uint64_t received_bytes_ = 0;
   std::optional<std::vector<std::string>> local_addresses_;
   std::optional<std::vector<IpNetwork>> local_networks_;
 };

@@ -2,6 +2,7 @@
 // output encoding ticked in the menu 文字输出(&O), and the four items that tick it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,12 @@ struct Program;
 // keyboard focus in the foreground application, WM_CHAR messages with lParam 1,
 // in order: to an ANSI window one per byte; to a Unicode window one per UTF-16
 // unit of the text read in the output encoding's code page. A caller that
-// needs its text afterwards passes a copy.
-void SendTextToFocus(Program& program, std::string& text);
+// needs its text afterwards passes a copy. When the system refuses a message
+// (the target's queue is full), nothing after it is posted. Returns how many
+// bytes of the converted text went out, from its start, as whole characters
+// to a Unicode window (a lead byte that ends the text alone never goes out
+// there); 0 when no window has the focus.
+std::size_t SendTextToFocus(Program& program, std::string& text);
 
 // The code page that the ticked output encoding's bytes are in: 950 for
 // BIG5文字(&3), 932 for SJIS文字(&4), else 936.

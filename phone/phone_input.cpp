@@ -16,7 +16,11 @@ namespace ime {
 void OnPhoneInputMenuClick(Program& program, const Event&) {
   Platform& platform = program.platform;
   platform.SetServerPort(program.bar, kServerSocket, kPhonePort);
-  platform.StartServer(program.bar, kServerSocket, IsLocalNetworkPeer);
+  // The links this machine is on now: a phone on any of them may connect by
+  // the address the display shows it. Read again at every choice of the item.
+  platform.StartServer(program.bar, kServerSocket, [machine = platform.LocalNetworks()](const IpAddress& peer) {
+    return IsAdmittedPeer(peer, machine);
+  });
   ShowLocalIpAddresses(program);
 }
 

@@ -12,7 +12,9 @@ struct Program;
 // The port the phone client connects to.
 inline constexpr int kPhonePort = 119;
 
-// 手机输入 chosen: sets the port, starts listening, shows the addresses.
+// 手机输入 chosen: sets the port, starts listening (or keeps listening) for
+// peers of the local network and of the links this machine is on now, shows
+// the addresses.
 void OnPhoneInputMenuClick(Program& program, const Event& event);
 // The caption of 选字标签 := "本机IP：" followed by every local address, run together.
 void ShowLocalIpAddresses(Program& program);

@@ -52,6 +52,33 @@ inline bool IsIpv6LinkLocal(const IpAddress& address) {
   return address.bytes[0] == 0xFE && (address.bytes[1] & 0xC0) == 0x80;
 }
 
+// The bits of the address that count in a prefix length: 32 for IPv4, 128 for IPv6.
+inline unsigned AddressBits(const IpAddress& address) { return address.IsIpv4() ? 32 : 128; }
+
+// Whether `address` lies in the prefix `prefix`/`prefix_length`: both of one
+// family, and their first `prefix_length` bits (counted in that family's own
+// address, so at most 32 for IPv4) alike. False for a length beyond the family's bits.
+inline bool InPrefix(const IpAddress& address, const IpAddress& prefix, unsigned prefix_length) {
+  if (address.IsIpv4() != prefix.IsIpv4() || prefix_length > AddressBits(prefix)) return false;
+  unsigned bit = 128 - AddressBits(prefix);  // an IPv4 address starts after the mapped form's 96 bits
+  const unsigned end = bit + prefix_length;
+  for (; bit + 8 <= end; bit += 8) {
+    if (address.bytes[bit / 8] != prefix.bytes[bit / 8]) return false;
+  }
+  if (bit == end) return true;
+  const std::uint8_t mask = static_cast<std::uint8_t>(0xFF00 >> (end - bit));
+  return ((address.bytes[bit / 8] ^ prefix.bytes[bit / 8]) & mask) == 0;
+}
+
+// One of this machine's own addresses with the length of the prefix that its
+// link shares (the IPv4 mask, the IPv6 on-link prefix): 192.168.1.5/24,
+// 2001:db8:1::5/64. The length counts bits of the family's own address.
+struct IpNetwork {
+  IpAddress address;
+  unsigned prefix_length = 0;
+  bool operator==(const IpNetwork&) const = default;
+};
+
 // "192.0.2.10" for IPv4 (and the mapped form); IPv6 in its canonical text:
 // lower-case hexadecimal groups without leading zeros, the longest run of two
 // or more zero groups (the first of equal ones) written "::".

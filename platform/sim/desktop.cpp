@@ -64,17 +64,38 @@ void Desktop::DestroyWindowsOf(int process) {
 
 // --- The loop --------------------------------------------------------------------
 
-void Desktop::Post(Message message) { queue_.push_back(std::move(message)); }
+void Desktop::Post(Message message) {
+  if (message.posted_to != 0) ++posted_waiting_[message.posted_to];
+  const bool application = windows_.IsLive(message.window) && windows_.Live(message.window).application != nullptr;
+  (application ? application_queue_ : queue_).push_back(std::move(message));
+}
+
+void Desktop::Forget(const Message& message) {
+  if (message.posted_to != 0) --posted_waiting_[message.posted_to];
+}
+
+std::size_t Desktop::PostedMessagesWaiting(ThreadId thread) const {
+  auto it = posted_waiting_.find(thread);
+  return it == posted_waiting_.end() ? 0 : it->second;
+}
 
 bool Desktop::TakeMessage(int process, Message& message) {
+  while (!application_queue_.empty()) {
+    message = std::move(application_queue_.front());
+    application_queue_.pop_front();
+    Forget(message);
+    if (windows_.IsLive(message.window)) return true;
+  }
   for (auto it = queue_.begin(); it != queue_.end();) {
     if (!windows_.IsLive(it->window)) {
+      Forget(*it);
       it = queue_.erase(it);  // the window is gone: so is its message
       continue;
     }
     if (process == 0 || windows_.Live(it->window).process == process) {
       message = std::move(*it);
       queue_.erase(it);
+      Forget(message);
       return true;
     }
     ++it;
@@ -83,7 +104,9 @@ bool Desktop::TakeMessage(int process, Message& message) {
 }
 
 bool Desktop::HasPendingMessages() const {
-  return std::any_of(queue_.begin(), queue_.end(), [this](const Message& m) { return IsWindow(m.window); });
+  auto live = [this](const Message& m) { return IsWindow(m.window); };
+  return std::any_of(queue_.begin(), queue_.end(), live) ||
+         std::any_of(application_queue_.begin(), application_queue_.end(), live);
 }
 
 void Desktop::RunUntilIdle() {
@@ -137,14 +160,7 @@ void Desktop::Deliver(const Message& message) {
       return;
     }
     case Message::Kind::WindowMessage:
-      if (window.application != nullptr || !message.control.empty()) {
-        DeliverKeyMessage(window, message);
-        return;
-      }
-      if (auto it = window.callbacks.find(message.message); it != window.callbacks.end()) {
-        MessageCallback callback = it->second;
-        callback(window.handle, message.message, message.wparam, message.lparam);
-      }
+      DeliverWindowMessage(window, message);
       return;
     case Message::Kind::DragMove:
       DeliverDragMove(window, message);

@@ -292,8 +292,16 @@ class Desktop {
   WindowHandle FocusHandle(const Window& window);
   bool ControlOfHandle(WindowHandle handle, WindowHandle& window, std::string& control) const;
   bool AttachInputs(ThreadId a, ThreadId b, bool attach);
-  void PostWindowMessage(WindowHandle window, std::string control, unsigned message, std::uintptr_t wparam,
+  // A message posted (PostMessageA, or PostMessageW when `wide`) to a window or
+  // a control: it waits in the queue of the window's thread. False, and nothing
+  // is queued, when that queue already holds kPostedMessageLimit posted messages.
+  bool PostWindowMessage(WindowHandle window, std::string control, unsigned message, std::uintptr_t wparam,
                          std::intptr_t lparam, bool wide = false);
+  // The most posted messages that wait in one thread's queue, as on Windows:
+  // a post beyond them fails until the thread takes some.
+  static constexpr std::size_t kPostedMessageLimit = 10000;
+  // The posted messages that wait in the queue of a thread now.
+  std::size_t PostedMessagesWaiting(ThreadId thread) const;
 
  private:
   struct Message {
@@ -308,10 +316,15 @@ class Desktop {
     int dx = 0, dy = 0;  // DragMove: the distance; UserMove: the new left and top
     bool set_mouse = false;  // move the mouse onto the control first
     bool wide = false;       // WindowMessage: posted with PostMessageW
+    ThreadId posted_to = 0;  // WindowMessage: posted, in this thread's queue (0: input, not posted)
   };
 
-  // Core (desktop.cpp).
+  // Core (desktop.cpp). A message for another application's window waits in
+  // the applications' queue: they run on threads of their own and keep up,
+  // taking what waits for them before the programs' next message, in whatever
+  // loop runs.
   void Post(Message message);
+  void Forget(const Message& message);  // a message leaves the queue
   // One round of the sockets (sockets.cpp): their events go into the queue.
   // False when there was none.
   bool PollSockets(int timeout_ms);
@@ -330,7 +343,9 @@ class Desktop {
   void PostHotkey(const Hotkey& hotkey);
   void SendToFocus(unsigned message, unsigned value, std::intptr_t key_data = 0);
   void DeliverKeyMessage(Window& window, const Message& message);
-  // Typing (typing.cpp): a key or character message reaches a Unicode window.
+  // Typing (typing.cpp): a posted message reaches a window or a control; a
+  // key or character message reaches a Unicode window.
+  void DeliverWindowMessage(Window& window, const Message& message);
   void DeliverToUnicodeWindow(Application& application, const Message& message);
   // Tab in a dialog: the focus goes to the next visible edit box, button or slider.
   void MoveFocusOn(Window& window);
@@ -349,6 +364,8 @@ class Desktop {
   std::vector<std::unique_ptr<SimPlatform>> processes_;
   int running_process_ = 0;  // whose code runs now (0: the test's own)
   std::deque<Message> queue_;
+  std::deque<Message> application_queue_;
+  std::map<ThreadId, std::size_t> posted_waiting_;  // posted messages in each thread's queue
   int mouse_x_ = 0, mouse_y_ = 0;
   int screen_width_ = 1920, screen_height_ = 1080;
   std::vector<std::string> started_programs_;

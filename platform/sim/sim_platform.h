@@ -127,6 +127,7 @@ class SimPlatform : public Platform {
   bool StartServer(WindowHandle window, std::string_view server, PeerAdmission admit) override;
   void DisconnectClient(WindowHandle window, std::string_view server, std::string_view client) override;
   std::vector<std::string> LocalIpAddresses() override;
+  std::vector<IpNetwork> LocalNetworks() override;
 
  private:
   void CheckRunning() const;          // a call after the process ended is a programming error

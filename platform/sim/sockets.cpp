@@ -116,8 +116,8 @@ void SocketModel::SetPort(WindowHandle window, std::string_view control, int por
 
 bool SocketModel::Start(WindowHandle window, std::string_view control, PeerAdmission admit) {
   Server& server = FindOrAdd(window, control);
-  if (server.fd >= 0) return true;
   server.admit = std::move(admit);
+  if (server.fd >= 0) return true;
   server.error.clear();
   server.fd = Listen(server.port, server.error);
   return server.fd >= 0;
@@ -223,6 +223,7 @@ std::vector<SocketModel::Arrival> SocketModel::Poll(int timeout_ms) {
       arrivals.push_back(Arrival{server->window, std::move(event)});
       heard.push_back(client.address);
       ++arrivals_;
+      received_bytes_ += static_cast<std::uint64_t>(got);
       ++i;
     }
     for (const std::string& address : heard) {
@@ -268,6 +269,32 @@ std::size_t SocketModel::OpenSockets() const {
   return open;
 }
 
+namespace {
+
+// The length of a netmask's prefix; none for a mask whose ones do not all lead.
+std::optional<unsigned> PrefixLength(const IpAddress& mask) {
+  unsigned length = 0;
+  bool zero_seen = false;
+  for (unsigned bit = 128 - AddressBits(mask); bit < 128; ++bit) {
+    const bool one = (mask.bytes[bit / 8] >> (7 - bit % 8)) & 1;
+    if (one && zero_seen) return std::nullopt;
+    zero_seen = zero_seen || !one;
+    length += one ? 1 : 0;
+  }
+  return length;
+}
+
+// An address (or netmask) of an interface of the family.
+IpAddress FromInterfaceAddress(const sockaddr* address, int family) {
+  sockaddr_storage storage{};
+  std::memcpy(&storage, address, family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6));
+  storage.ss_family = static_cast<sa_family_t>(family);
+  unsigned port = 0;
+  return FromSockaddr(storage, port);
+}
+
+}  // namespace
+
 std::vector<std::string> SocketModel::LocalAddresses() const {
   if (local_addresses_) return *local_addresses_;
   std::vector<std::string> v4, v6;
@@ -277,10 +304,7 @@ std::vector<std::string> SocketModel::LocalAddresses() const {
     if (entry->ifa_addr == nullptr || (entry->ifa_flags & IFF_UP) == 0) continue;
     const int family = entry->ifa_addr->sa_family;
     if (family != AF_INET && family != AF_INET6) continue;
-    sockaddr_storage storage{};
-    std::memcpy(&storage, entry->ifa_addr, family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6));
-    unsigned port = 0;
-    const IpAddress address = FromSockaddr(storage, port);
+    const IpAddress address = FromInterfaceAddress(entry->ifa_addr, family);
     if (IsLoopbackAddress(address) || IsIpv6LinkLocal(address)) continue;
     std::vector<std::string>& list_of_family = address.IsIpv4() ? v4 : v6;
     const std::string text = IpAddressText(address);
@@ -291,6 +315,23 @@ std::vector<std::string> SocketModel::LocalAddresses() const {
   freeifaddrs(list);
   v4.insert(v4.end(), v6.begin(), v6.end());
   return v4;
+}
+
+std::vector<IpNetwork> SocketModel::LocalNetworks() const {
+  if (local_networks_) return *local_networks_;
+  std::vector<IpNetwork> networks;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return {};
+  for (ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+    if (entry->ifa_addr == nullptr || entry->ifa_netmask == nullptr || (entry->ifa_flags & IFF_UP) == 0) continue;
+    const int family = entry->ifa_addr->sa_family;
+    if (family != AF_INET && family != AF_INET6) continue;
+    const IpAddress address = FromInterfaceAddress(entry->ifa_addr, family);
+    const IpAddress mask = FromInterfaceAddress(entry->ifa_netmask, family);
+    if (const std::optional<unsigned> length = PrefixLength(mask)) networks.push_back({address, *length});
+  }
+  freeifaddrs(list);
+  return networks;
 }
 
 // --- The desktop's loop ----------------------------------------------------------
@@ -349,6 +390,11 @@ void SimPlatform::DisconnectClient(WindowHandle window, std::string_view server,
 std::vector<std::string> SimPlatform::LocalIpAddresses() {
   CheckRunning();
   return desktop_.sockets().LocalAddresses();
+}
+
+std::vector<IpNetwork> SimPlatform::LocalNetworks() {
+  CheckRunning();
+  return desktop_.sockets().LocalNetworks();
 }
 
 }  // namespace ime::sim

@@ -54,6 +54,12 @@ class SocketModel {
   // The machine's addresses: the host's own unless a test sets them.
   void SetLocalAddresses(std::vector<std::string> addresses) { local_addresses_ = std::move(addresses); }
   std::vector<std::string> LocalAddresses() const;
+  // The machine's addresses with their links' prefix lengths: the host's own
+  // (its interfaces and their netmasks) unless a test sets them.
+  void SetLocalNetworks(std::vector<IpNetwork> networks) { local_networks_ = std::move(networks); }
+  std::vector<IpNetwork> LocalNetworks() const;
+  // The bytes that DataArrived events carried so far, of every server.
+  std::uint64_t received_bytes() const { return received_bytes_; }
 
  private:
   struct Client {
@@ -80,7 +86,9 @@ class SocketModel {
   std::vector<char> buffer_;
   std::uint64_t tick_ = 0;
   std::uint64_t arrivals_ = 0;
+  std::uint64_t received_bytes_ = 0;
   std::optional<std::vector<std::string>> local_addresses_;
+  std::optional<std::vector<IpNetwork>> local_networks_;
 };
 
 }  // namespace ime::sim

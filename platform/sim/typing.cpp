@@ -120,8 +120,10 @@ bool Desktop::ControlOfHandle(WindowHandle handle, WindowHandle& window, std::st
   return true;
 }
 
-void Desktop::PostWindowMessage(WindowHandle window, std::string control, unsigned message, std::uintptr_t wparam,
+bool Desktop::PostWindowMessage(WindowHandle window, std::string control, unsigned message, std::uintptr_t wparam,
                                 std::intptr_t lparam, bool wide) {
+  const ThreadId thread = ThreadOf(window);
+  if (PostedMessagesWaiting(thread) >= kPostedMessageLimit) return false;
   Message posted;
   posted.kind = Message::Kind::WindowMessage;
   posted.window = window;
@@ -130,7 +132,35 @@ void Desktop::PostWindowMessage(WindowHandle window, std::string control, unsign
   posted.wparam = wparam;
   posted.lparam = lparam;
   posted.wide = wide;
+  posted.posted_to = thread;
   Post(std::move(posted));
+  return true;
+}
+
+// A posted message reaches a window of the programs (its callback for the
+// message), or a key or character message reaches another application's
+// window or a control. A character of PostMessageW reaches an ANSI window (all
+// but a Unicode application's) in the system's ANSI code page, 936, one
+// WM_CHAR per byte, as the window's thread takes it from its queue.
+void Desktop::DeliverWindowMessage(Window& window, const Message& message) {
+  const bool unicode = window.application != nullptr && window.application->unicode();
+  if (message.wide && !unicode && message.message == kWmChar) {
+    for (char byte : EncodeUtf16(std::u16string(1, static_cast<char16_t>(message.wparam)), kCodePageGbk)) {
+      Message each = message;
+      each.wparam = static_cast<unsigned char>(byte);
+      each.wide = false;
+      DeliverWindowMessage(window, each);
+    }
+    return;
+  }
+  if (window.application != nullptr || !message.control.empty()) {
+    DeliverKeyMessage(window, message);
+    return;
+  }
+  if (auto it = window.callbacks.find(message.message); it != window.callbacks.end()) {
+    MessageCallback callback = it->second;
+    callback(window.handle, message.message, message.wparam, message.lparam);
+  }
 }
 
 // A Unicode window takes a character of PostMessageW as it is. A character of
@@ -176,8 +206,8 @@ WindowHandle SimPlatform::GetFocus() {
 bool SimPlatform::PostMessageA(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
   CheckRunning();
   auto [target_window, control] = PostTarget(desktop_, window, message);
+  if (!desktop_.PostWindowMessage(target_window, std::move(control), message, wparam, lparam)) return false;
   NotePosted(desktop_, window, message, wparam, std::string(1, static_cast<char>(wparam)));
-  desktop_.PostWindowMessage(target_window, std::move(control), message, wparam, lparam);
   return true;
 }
 
@@ -192,21 +222,14 @@ bool SimPlatform::IsWindowUnicode(WindowHandle window) {
 }
 
 // The program's own windows are ANSI windows (made with the A functions): a
-// character reaches them in the system's ANSI code page, 936, one message per byte.
+// character reaches them in the system's ANSI code page, 936, one message per
+// byte; it is one posted message all the same.
 bool SimPlatform::PostMessageW(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
   CheckRunning();
   auto [target_window, control] = PostTarget(desktop_, window, message);
-  if (message == kWmChar && !IsWindowUnicode(target_window)) {
-    const std::u16string unit(1, static_cast<char16_t>(wparam));
-    NotePosted(desktop_, window, message, wparam, EncodeUtf16(unit, kCodePageGbk));
-    for (char byte : EncodeUtf16(unit, kCodePageGbk)) {
-      desktop_.PostWindowMessage(target_window, control, message, static_cast<unsigned char>(byte), lparam);
-    }
-    return true;
-  }
+  if (!desktop_.PostWindowMessage(target_window, std::move(control), message, wparam, lparam, true)) return false;
   NotePosted(desktop_, window, message, wparam,
              EncodeUtf16(std::u16string(1, static_cast<char16_t>(wparam)), kCodePageGbk));
-  desktop_.PostWindowMessage(target_window, std::move(control), message, wparam, lparam, true);
   return true;
 }
 

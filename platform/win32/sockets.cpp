@@ -6,7 +6,10 @@
 
 #include "platform/win32/win32_api.h"
 
+#include <iphlpapi.h>
+
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -61,6 +64,38 @@ IpAddress FromSockaddr(const sockaddr_storage& address, unsigned& port) {
   return IpAddress::Ipv6(bytes);
 }
 
+// The address of a SOCKET_ADDRESS; false when it is none of IPv4 and IPv6.
+bool FromSocketAddress(const SOCKET_ADDRESS& given, IpAddress& address) {
+  if (given.lpSockaddr == nullptr || given.iSockaddrLength <= 0) return false;
+  const int family = given.lpSockaddr->sa_family;
+  const int needed = family == AF_INET ? sizeof(sockaddr_in) : family == AF_INET6 ? sizeof(sockaddr_in6) : -1;
+  if (needed < 0 || given.iSockaddrLength < needed) return false;
+  sockaddr_storage storage{};
+  std::memcpy(&storage, given.lpSockaddr, static_cast<std::size_t>(needed));
+  unsigned port = 0;
+  address = FromSockaddr(storage, port);
+  return true;
+}
+
+// Whether the address entries of GetAdaptersAddresses hold the address's
+// on-link prefix length: from Vista on. XP's shorter entry has no such field,
+// and a 32-bit program cannot tell the two by an entry's length field (48
+// bytes both), so the system's version decides.
+bool EntriesHoldOnLinkPrefixLength() {
+  OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  return ::GetVersionExA(&version) && version.dwMajorVersion >= 6;
+}
+
+// The port becomes the socket's alone: no other socket, SO_REUSEADDR or not,
+// can bind it while this one holds it. Set before bind.
+void TakePortExclusively(SOCKET socket) {
+  const BOOL on = TRUE;
+  if (::setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on) != 0) {
+    ReportFailedCall("StartServer", "setsockopt(SO_EXCLUSIVEADDRUSE)");
+  }
+}
+
 // A socket listening on every local address: IPv6 taking IPv4 too where the
 // system can (Vista on), else IPv4 alone (Windows XP).
 SOCKET Listen(int port) {
@@ -70,6 +105,7 @@ SOCKET Listen(int port) {
     sockaddr_in6 address{};
     address.sin6_family = AF_INET6;
     address.sin6_port = htons(static_cast<u_short>(port));
+    TakePortExclusively(socket);
     if (::setsockopt(socket, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&off), sizeof off) == 0 &&
         ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
         ::listen(socket, SOMAXCONN) == 0) {
@@ -85,6 +121,7 @@ SOCKET Listen(int port) {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_ANY);
   address.sin_port = htons(static_cast<u_short>(port));
+  TakePortExclusively(socket);
   if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
       ::listen(socket, SOMAXCONN) == 0) {
     return socket;
@@ -221,8 +258,8 @@ bool Win32Platform::StartServer(WindowHandle window, std::string_view server, Pe
   if (control == nullptr || !StartWinsock()) return false;
   if (!control->server) control->server = std::make_shared<SocketServer>();
   std::shared_ptr<SocketServer> sockets = control->server;
-  if (sockets->listener != INVALID_SOCKET) return true;
   sockets->admit = std::move(admit);
+  if (sockets->listener != INVALID_SOCKET) return true;
   const SOCKET listener = Listen(sockets->port);
   if (listener == INVALID_SOCKET) return false;  // the port is taken: nothing is reported
   if (::WSAAsyncSelect(listener, Native(window), kSocketMessage, FD_ACCEPT) != 0) {
@@ -277,6 +314,59 @@ std::vector<std::string> Win32Platform::LocalIpAddresses() {
   ::freeaddrinfo(found);
   v4.insert(v4.end(), v6.begin(), v6.end());
   return v4;
+}
+
+// Each adapter's unicast addresses with their links' prefix lengths: the
+// address's own on-link prefix length where the system gives it, and the
+// prefixes of the adapter's prefix list (XP SP1 on) that hold the address:
+// the subnet's (an IPv4 address's mask, an IPv6 address's on-link prefix)
+// and, from Vista on, the host's own. The list also holds broadcast and
+// multicast prefixes, which hold no unicast address, and on some systems a
+// default route, which is no link.
+std::vector<IpNetwork> Win32Platform::LocalNetworks() {
+  constexpr ULONG kFlags =
+      GAA_FLAG_INCLUDE_PREFIX | GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
+  std::vector<ULONGLONG> buffer(2048);  // 16 KiB, aligned for the entries
+  ULONG size = 0, result = ERROR_BUFFER_OVERFLOW;
+  for (int attempt = 0; attempt < 3 && result == ERROR_BUFFER_OVERFLOW; ++attempt) {
+    size = static_cast<ULONG>(buffer.size() * sizeof(ULONGLONG));
+    result = ::GetAdaptersAddresses(AF_UNSPEC, kFlags, nullptr,
+                                    reinterpret_cast<IP_ADAPTER_ADDRESSES_XP*>(buffer.data()), &size);
+    if (result == ERROR_BUFFER_OVERFLOW) buffer.resize(size / sizeof(ULONGLONG) + 1);
+  }
+  if (result != NO_ERROR) return {};  // none (ERROR_NO_DATA), or the system cannot say
+  constexpr std::size_t kWithPrefixes =
+      offsetof(IP_ADAPTER_ADDRESSES_XP, FirstPrefix) + sizeof(IP_ADAPTER_ADDRESSES_XP::FirstPrefix);
+  constexpr std::size_t kWithOnLinkLength = offsetof(IP_ADAPTER_UNICAST_ADDRESS_LH, OnLinkPrefixLength) + 1;
+  const bool on_link_lengths = EntriesHoldOnLinkPrefixLength();
+  std::vector<IpNetwork> networks;
+  auto add = [&networks](const IpAddress& address, unsigned prefix_length) {
+    const IpNetwork network{address, prefix_length};
+    if (std::find(networks.begin(), networks.end(), network) == networks.end()) networks.push_back(network);
+  };
+  for (auto* adapter = reinterpret_cast<const IP_ADAPTER_ADDRESSES_XP*>(buffer.data()); adapter != nullptr;
+       adapter = adapter->Next) {
+    if (adapter->OperStatus != IfOperStatusUp) continue;
+    std::vector<IpAddress> own;
+    for (const IP_ADAPTER_UNICAST_ADDRESS_XP* unicast = adapter->FirstUnicastAddress; unicast != nullptr;
+         unicast = unicast->Next) {
+      IpAddress address;
+      if (!FromSocketAddress(unicast->Address, address)) continue;
+      own.push_back(address);
+      if (on_link_lengths && unicast->Length >= kWithOnLinkLength) {
+        add(address, reinterpret_cast<const IP_ADAPTER_UNICAST_ADDRESS_LH*>(unicast)->OnLinkPrefixLength);
+      }
+    }
+    if (adapter->Length < kWithPrefixes) continue;
+    for (const IP_ADAPTER_PREFIX_XP* prefix = adapter->FirstPrefix; prefix != nullptr; prefix = prefix->Next) {
+      IpAddress start;
+      if (prefix->PrefixLength == 0 || !FromSocketAddress(prefix->Address, start)) continue;
+      for (const IpAddress& address : own) {
+        if (InPrefix(address, start, prefix->PrefixLength)) add(address, prefix->PrefixLength);
+      }
+    }
+  }
+  return networks;
 }
 
 }  // namespace ime::win32

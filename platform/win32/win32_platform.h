@@ -120,6 +120,7 @@ class Win32Platform final : public Platform {
   bool StartServer(WindowHandle window, std::string_view server, PeerAdmission admit) override;
   void DisconnectClient(WindowHandle window, std::string_view server, std::string_view client) override;
   std::vector<std::string> LocalIpAddresses() override;
+  std::vector<IpNetwork> LocalNetworks() override;
   void ShowModalWindow(const WindowDesign& design, EventHandler handler, WindowHandle owner) override;
   void SetControlFocus(WindowHandle window, std::string_view control) override;
   std::string FocusedControl(WindowHandle window) override;

@@ -167,6 +167,71 @@ TEST_F(TextDelivery, OwnWindowInFrontGetsTheTextInItsFocusedEditBox) {
   EXPECT_TRUE(app_.log().empty());
 }
 
+// Refuses one post, as Windows does when the target's queue is full at that
+// moment, and takes the posts after it, as when the target has taken some of
+// its messages meanwhile.
+class RefusesOnePost final : public sim::SimPlatform {
+ public:
+  using SimPlatform::SimPlatform;
+  bool PostMessageA(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) override {
+    return Takes() && SimPlatform::PostMessageA(window, message, wparam, lparam);
+  }
+  bool PostMessageW(WindowHandle window, unsigned message, std::uintptr_t wparam, std::intptr_t lparam) override {
+    return Takes() && SimPlatform::PostMessageW(window, message, wparam, lparam);
+  }
+  int refused = 0;  // which post is refused, from 1; 0 none
+  int posts = 0;
+
+ private:
+  bool Takes() { return ++posts != refused; }
+};
+
+// Nothing after a refused character is posted: it would land before the one
+// refused, and a trail byte would pair with the wrong lead. What went out is
+// the text's start, and the result counts it.
+TEST_F(BarTest, APostTheSystemRefusesEndsTheTextAndOnlyWhatWentOutIsCounted) {
+  RefusesOnePost& platform = desktop.NewProcessAs<RefusesOnePost>();
+  Program program(platform);
+  ASSERT_TRUE(desktop.RunInProcess(platform, [&] { LaunchProgram(program); }));
+  sim::Application& ansi = desktop.CreateApplication("记事本");
+  sim::Application& unicode = desktop.CreateUnicodeApplication("Notepad");
+  const std::string text = Gbk(u8"中a文b");  // D6 D0 61 CE C4 62
+  struct Case {
+    bool unicode;
+    int refused;
+    std::size_t posted;         // bytes of the text
+    std::string typed;          // to the ANSI window
+    std::u16string characters;  // to the Unicode window
+  };
+  const Case cases[] = {
+      {false, 1, 0, "", u""},
+      {false, 2, 1, "\xD6", u""},
+      {false, 3, 2, "\xD6\xD0", u""},
+      {false, 5, 4, "\xD6\xD0" "a\xCE", u""},
+      {false, 0, 6, text, u""},
+      {true, 1, 0, "", u""},
+      {true, 2, 2, "", u"中"},
+      {true, 4, 5, "", u"中a文"},
+      {true, 0, 6, "", u"中a文b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.unicode ? "Unicode" : "ANSI") << " window, post " << c.refused
+                                      << " refused");
+    sim::Application& target = c.unicode ? unicode : ansi;
+    desktop.SetForeground(target.window());
+    target.ClearLog();
+    platform.refused = c.refused;
+    platform.posts = 0;
+    std::string copy = text;
+    std::size_t posted = 0;
+    ASSERT_TRUE(desktop.RunInProcess(platform, [&] { posted = SendTextToFocus(program, copy); }));
+    desktop.RunUntilIdle();
+    EXPECT_EQ(posted, c.posted);
+    EXPECT_EQ(target.typed(), c.typed);
+    EXPECT_EQ(target.unicode_typed(), c.characters);
+  }
+}
+
 TEST_F(BarTest, WithNoWindowInFrontTheBytesAreLost) {
   Copy& copy = Launch();
   ASSERT_EQ(desktop.foreground(), 0u);

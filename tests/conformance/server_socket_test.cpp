@@ -3,12 +3,14 @@
 // clients beyond the bound and clients the program disconnects are closed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 #include "tests/conformance/host.h"
+#include "tests/conformance/test_windows.h"
 
 namespace ime::conformance {
 namespace {
@@ -31,17 +33,7 @@ class ServerSocket : public ::testing::Test {
   Platform& platform() { return host_->platform(); }
 
   WindowHandle Open() {
-    WindowDesign design;
-    design.name = "服务窗口";
-    design.caption = design.name;
-    design.style = WindowStyle::Bar;
-    design.place = Rect{40, 40, 120, 30};
-    ControlDesign server;
-    server.name = "服务器1";
-    server.kind = ControlKind::ServerSocket;
-    server.visible = false;
-    design.controls.push_back(server);
-    WindowHandle window = platform().CreateDesignedWindow(design, [this](const Event& event) {
+    WindowHandle window = platform().CreateDesignedWindow(TestServerWindow(), [this](const Event& event) {
       if (event.kind == EventKind::ClientConnected || event.kind == EventKind::DataArrived) {
         EXPECT_EQ(event.control, "服务器1");
         seen_.push_back({event.kind, event.client, event.data});
@@ -212,6 +204,24 @@ TEST_F(ServerSocket, TheLocalAddressesAreOtherMachinesWayInIpv4First) {
     EXPECT_NE(a, "::1");
     EXPECT_NE(a.rfind("fe80:", 0), 0u) << a;
     for (std::size_t j = 0; j < i; ++j) EXPECT_NE(addresses[j], a);
+  }
+}
+
+// The machine's links: loopback among them, every length one its family
+// allows, and every address the display shows on one of them.
+TEST_F(ServerSocket, TheMachinesNetworksHoldLoopbackAndEveryAddressShown) {
+  const std::vector<IpNetwork> networks = platform().LocalNetworks();
+  std::string seen;
+  for (const IpNetwork& network : networks) {
+    seen += IpAddressText(network.address) + "/" + std::to_string(network.prefix_length) + " ";
+    EXPECT_LE(network.prefix_length, AddressBits(network.address)) << IpAddressText(network.address);
+  }
+  EXPECT_NE(std::find(networks.begin(), networks.end(), IpNetwork{IpAddress::Ipv4(127, 0, 0, 1), 8}), networks.end())
+      << seen;
+  for (const std::string& shown : platform().LocalIpAddresses()) {
+    bool on_a_link = false;
+    for (const IpNetwork& network : networks) on_a_link = on_a_link || IpAddressText(network.address) == shown;
+    EXPECT_TRUE(on_a_link) << shown << " is on none of " << seen;
   }
 }
 

@@ -159,6 +159,15 @@ inline WindowDesign TestPad() {
   return pad;
 }
 
+// A bar whose one control is the server socket 服务器1.
+inline WindowDesign TestServerWindow() {
+  WindowDesign design = Design("服务窗口", WindowStyle::Bar, {40, 40, 120, 30});
+  ControlDesign server = Control("服务器1", ControlKind::ServerSocket, {});
+  server.visible = false;
+  design.controls.push_back(server);
+  return design;
+}
+
 // Events as (kind, control).
 using Seen = std::vector<std::pair<EventKind, std::string>>;
 

@@ -32,12 +32,45 @@ TEST_F(AddressDisplay, NoAddressShowsTheLabelAlone) {
   EXPECT_EQ(Caption(kCandidateLabel), Gbk(u8"本机IP："));
 }
 
-TEST_F(AddressDisplay, TheServerAdmitsPeersOfTheLocalNetworkOnly) {
+IpAddress Ipv6(std::initializer_list<std::uint16_t> groups) {
+  std::uint8_t bytes[16] = {};
+  int i = 0;
+  for (std::uint16_t group : groups) {
+    bytes[i++] = static_cast<std::uint8_t>(group >> 8);
+    bytes[i++] = static_cast<std::uint8_t>(group & 0xFF);
+  }
+  return IpAddress::Ipv6(bytes);
+}
+
+// The display shows the machine's global IPv6 and public IPv4 addresses: a
+// phone on those links connects by them, from an address of the same link.
+// The links are read when 手机输入 is chosen, each time.
+TEST_F(AddressDisplay, ThePhoneOnALinkTheDisplayShowsIsAdmittedAndNoOtherPeer) {
+  const IpAddress own_v6 = Ipv6({0x2001, 0xdb8, 1, 2, 0, 0, 0, 5});
+  const IpAddress own_v4 = IpAddress::Ipv4(203, 0, 113, 70);
+  desktop.sockets().SetLocalAddresses({IpAddressText(own_v4), IpAddressText(own_v6)});
+  desktop.sockets().SetLocalNetworks({{own_v4, 26}, {own_v6, 64}, {own_v6, 128}});
   Start();
-  EXPECT_TRUE(desktop.sockets().Admits(bar, kServerSocket, IpAddress::Ipv4(192, 168, 1, 20)));
-  EXPECT_TRUE(desktop.sockets().Admits(bar, kServerSocket, IpAddress::Ipv4(10, 0, 0, 9)));
-  EXPECT_FALSE(desktop.sockets().Admits(bar, kServerSocket, IpAddress::Ipv4(8, 8, 8, 8)));
-  EXPECT_FALSE(desktop.sockets().Admits(bar, kServerSocket, IpAddress::Ipv4(203, 0, 113, 5)));
+  EXPECT_EQ(Caption(kCandidateLabel), Gbk(u8"本机IP：203.0.113.702001:db8:1:2::5"));
+  auto admits = [this](const IpAddress& peer) { return desktop.sockets().Admits(bar, kServerSocket, peer); };
+  EXPECT_TRUE(admits(Ipv6({0x2001, 0xdb8, 1, 2, 0x1c3, 0x44ff, 0xfe12, 0x3456})));
+  EXPECT_TRUE(admits(IpAddress::Ipv4(203, 0, 113, 100)));
+  EXPECT_TRUE(admits(IpAddress::Ipv4(192, 168, 1, 20)));
+  EXPECT_TRUE(admits(IpAddress::Ipv4(10, 0, 0, 9)));
+  EXPECT_FALSE(admits(Ipv6({0x2001, 0xdb8, 1, 3, 0, 0, 0, 9})));
+  EXPECT_FALSE(admits(IpAddress::Ipv4(203, 0, 113, 5)));
+  EXPECT_FALSE(admits(IpAddress::Ipv4(8, 8, 8, 8)));
+
+  // The machine moves to another network; choosing the item again reads its links.
+  auto client = Connect();
+  desktop.sockets().SetLocalNetworks({{IpAddress::Ipv4(198, 51, 100, 7), 24}});
+  ChoosePhoneInput();
+  EXPECT_TRUE(admits(IpAddress::Ipv4(198, 51, 100, 99)));
+  EXPECT_FALSE(admits(IpAddress::Ipv4(203, 0, 113, 100)));
+  EXPECT_FALSE(admits(Ipv6({0x2001, 0xdb8, 1, 2, 0x1c3, 0x44ff, 0xfe12, 0x3456})));
+  EXPECT_TRUE(admits(IpAddress::Ipv4(192, 168, 1, 20)));
+  desktop.RunUntilIdle();
+  EXPECT_FALSE(client->ClosedByServer());
 }
 
 TEST_F(AddressDisplay, TheServerIsOffUntilTheItemIsChosen) {

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "phone/local_network.h"
 #include "platform/ip_address.h"
@@ -49,6 +50,83 @@ TEST(LocalNetwork, AddressesThatMayUseThePhoneLink) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsLocalNetworkPeer(Parse(c.address)), c.local) << c.address;
+  }
+}
+
+IpNetwork Network(const std::string& address, unsigned prefix_length) { return {Parse(address), prefix_length}; }
+
+// A phone on the link of one of the machine's addresses may connect from its
+// own global or public address; a default route, a tunnel's whole space or a
+// bogus length admits nobody beyond the fixed ranges.
+TEST(LocalNetwork, PeersOnTheLinkOfOneOfTheMachinesAddresses) {
+  const std::vector<IpNetwork> home = {
+      Network("192.168.1.5", 24),
+      Network("203.0.113.70", 26),  // a public IPv4 subnet
+      Network("2001:db8:1:2::5", 64),
+      Network("2001:db8:1:2::5", 128),
+      Network("fe80::5", 64),
+      Network("127.0.0.1", 8),
+  };
+  const struct {
+    std::vector<IpNetwork> machine;
+    const char* peer;
+    bool admitted;
+  } cases[] = {
+      // The machine's links: its global IPv6 /64 and its public IPv4 /26.
+      {home, "2001:db8:1:2::9", true},
+      {home, "2001:db8:1:2:ffff:ffff:ffff:ffff", true},
+      {home, "2001:db8:1:3::9", false},
+      {home, "2001:db8:1:2::5", true},  // the machine itself
+      {home, "203.0.113.64", true},
+      {home, "203.0.113.127", true},
+      {home, "203.0.113.63", false},
+      {home, "203.0.113.128", false},
+      {home, "::ffff:203.0.113.100", true},  // the same, IPv4-mapped
+      {home, "::203.0.113.100", false},      // IPv4-compatible: an IPv6 address of no link here
+      {home, "8.8.8.8", false},
+      {home, "2a00:1450::200e", false},
+      // The fixed ranges hold whatever the machine's links.
+      {{}, "192.168.7.7", true},
+      {{}, "fd00::1", true},
+      {{}, "2001:db8:1:2::9", false},
+      {{}, "203.0.113.100", false},
+      // Prefix lengths inside a byte.
+      {{Network("198.51.100.200", 29)}, "198.51.100.207", true},
+      {{Network("198.51.100.200", 29)}, "198.51.100.208", false},
+      {{Network("2001:db8:ab:cdef::1", 60)}, "2001:db8:ab:cdef::1", true},
+      {{Network("2001:db8:ab:cde0::1", 60)}, "2001:db8:ab:cdef::1", true},
+      {{Network("2001:db8:ab:cdf0::1", 60)}, "2001:db8:ab:cdef::1", false},
+      // The family of the machine's address decides: an IPv4 /8 is no IPv6 /8.
+      {{Network("44.1.2.3", 8)}, "44.200.0.1", true},
+      {{Network("44.1.2.3", 8)}, "2c01::1", false},
+      {{Network("2c01:203::1", 64)}, "44.1.2.3", false},
+      // Default routes, tunnels' whole spaces, lengths beyond the family's bits.
+      {{Network("0.0.0.0", 0)}, "8.8.8.8", false},
+      {{Network("203.0.113.70", 0)}, "8.8.8.8", false},
+      {{Network("203.0.113.70", 7)}, "202.0.0.1", false},
+      {{Network("::", 0)}, "2a00:1450::200e", false},
+      {{Network("2001:db8:1:2::5", 0)}, "2a00:1450::200e", false},
+      {{Network("2001:0:4137:9e76::5", 32)}, "2001:0:9d38:6abd::1", false},  // Teredo's 2001::/32
+      {{Network("2002:cb00:7146::1", 16)}, "2002:801:101::1", false},        // 6to4's 2002::/16
+      {{Network("2001:db8:1::5", 47)}, "2001:db8:1::9", false},
+      {{Network("2001:db8:1::5", 48)}, "2001:db8:1:ffff::9", true},
+      {{Network("203.0.113.70", 33)}, "203.0.113.70", false},
+      {{Network("2001:db8:1:2::5", 129)}, "2001:db8:1:2::5", false},
+      // The machine's address must name an interface: multicast, unspecified,
+      // broadcast and reserved ones say nothing of a link.
+      {{Network("224.0.0.1", 8)}, "224.1.2.3", false},
+      {{Network("255.255.255.255", 8)}, "255.1.2.3", false},
+      {{Network("240.0.0.1", 8)}, "240.1.2.3", false},
+      {{Network("0.1.2.3", 8)}, "0.5.6.7", false},
+      {{Network("ff02::1", 64)}, "ff02::2", false},
+      {{Network("::", 64)}, "::7", false},
+  };
+  for (const auto& c : cases) {
+    std::string machine;
+    for (const IpNetwork& n : c.machine) {
+      machine += IpAddressText(n.address) + "/" + std::to_string(n.prefix_length) + " ";
+    }
+    EXPECT_EQ(IsAdmittedPeer(Parse(c.peer), c.machine), c.admitted) << c.peer << " with " << machine;
   }
 }
 

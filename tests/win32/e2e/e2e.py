@@ -742,6 +742,8 @@ CASES = [
     "its code then types it",
     "拼音造词 from 主菜单: a word typed with the bar gets its Pinyin, Enter twice adds it, "
     "its spelling then types it",
+    "查看词库 in 造词窗口 opens the view copy of the word file in Notepad, which goes when "
+    "the window closes",
     "语音设置 from 主菜单: Tab reaches the sliders, each key's new value is in 设置.ini at once, Enter on 退出设置 closes it",
     "随系统启动 from 主菜单 flips 是否自动 and the logon task",
     "显示操作提示 off: no hint after a code is cleared; on again: the hint",
@@ -856,6 +858,7 @@ def main():
             lambda: phone_cases.case_phone_input(sys.modules[__name__], s),
             lambda: userdict_cases.case_wubi_word_window(sys.modules[__name__], s),
             lambda: userdict_cases.case_pinyin_word_window(sys.modules[__name__], s),
+            lambda: userdict_cases.case_view_word_file(sys.modules[__name__], s),
             lambda: accessory_cases.case_voice_settings_keyboard(s),
             lambda: accessory_cases.case_start_with_system(s),
             lambda: accessory_cases.case_hint_switch(s),

@@ -5,6 +5,8 @@ message box and the window, and types the word's code in the recorder.
 The helpers of e2e.py (the session, the menu, the recorder's log) are those of
 the running e2e.py, passed in as `e2e`."""
 
+import subprocess
+
 WUBI_WINDOW = "造词窗口"
 PINYIN_WINDOW = "拼音造词"
 BOX_TITLE = "Sorvane"  # a message box without a title of its own
@@ -100,3 +102,38 @@ def case_pinyin_word_window(e2e, s):
     # No built-in spelling begins with renhao: the user's word is the first candidate.
     s.click(*e2e.RECORDER_POINT)
     e2e.typed_chars(s, ["r", "e", "n", "h", "a", "o", "space"], "人好".encode("gbk"), "renhao, space")
+
+
+def case_view_word_file(e2e, s):
+    """查看词库 after the Wubi case's add: the view copy of 五笔造词.CK, byte for
+    byte the word file, opens in Notepad, and goes when the window closes."""
+    view_copy = s.program.parent / "五笔造词.txt"
+    # Windows opens .txt files with Notepad; a new Wine prefix has no program
+    # for them (it leaves that to the Linux desktop).
+    if s.wine("reg", "add", "HKCR\\.txt", "/ve", "/d", "txtfile", "/f") != 0:
+        raise e2e.Failure("could not give .txt files their Windows program in the registry")
+    open_word_window(e2e, s, 1, WUBI_WINDOW)
+    # The focus starts in 词语框: Tab to 编码框, 加入新词库, 查看词库; Enter clicks it.
+    s.keys("Tab", "Tab", "Tab", "Return")
+    # Notepad is one of Wine's own programs, which opens in a desktop of its own
+    # rather than the test desktop: it is found by its command line, which Wine
+    # gives the Linux process.
+    wanted = "notepad.exe %s" % e2e.wine_path(view_copy)
+
+    def notepads():
+        found = subprocess.run(["pgrep", "-af", "notepad"], capture_output=True, text=True).stdout
+        return [line.split(" ", 1)[1] for line in found.splitlines() if " " in line]
+
+    try:
+        if not e2e.wait_until(lambda: any(line.endswith(wanted) for line in notepads()), timeout=30):
+            raise e2e.Failure("no Notepad with the view copy after 查看词库; running: %r" % notepads())
+        if view_copy.read_bytes() != (s.program.parent / "五笔造词.CK").read_bytes():
+            raise e2e.Failure("the view copy is not the word file byte for byte")
+    finally:
+        s.wine("taskkill", "/f", "/im", "notepad.exe", timeout=30)
+    if s.rec("--close", WUBI_WINDOW) != 0:
+        raise e2e.Failure("%s is not open to be closed" % WUBI_WINDOW)
+    if not e2e.wait_until(lambda: s.rec("--wait", WUBI_WINDOW, 0, timeout=30) != 0):
+        raise e2e.Failure("%s did not close" % WUBI_WINDOW)
+    if not e2e.wait_until(lambda: not view_copy.exists()):
+        raise e2e.Failure("the view copy is still there after the window closed")

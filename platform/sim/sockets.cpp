@@ -293,18 +293,38 @@ IpAddress FromInterfaceAddress(const sockaddr* address, int family) {
   return FromSockaddr(storage, port);
 }
 
-}  // namespace
+// An IPv4 or IPv6 address of an interface of the host that is up, with the
+// prefix length of its netmask where it has one that is a prefix.
+struct HostAddress {
+  IpAddress address;
+  std::optional<unsigned> prefix_length;
+};
 
-std::vector<std::string> SocketModel::LocalAddresses() const {
-  if (local_addresses_) return *local_addresses_;
-  std::vector<std::string> v4, v6;
+std::vector<HostAddress> HostAddresses() {
+  std::vector<HostAddress> addresses;
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return {};
   for (ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
     if (entry->ifa_addr == nullptr || (entry->ifa_flags & IFF_UP) == 0) continue;
     const int family = entry->ifa_addr->sa_family;
     if (family != AF_INET && family != AF_INET6) continue;
-    const IpAddress address = FromInterfaceAddress(entry->ifa_addr, family);
+    HostAddress host{FromInterfaceAddress(entry->ifa_addr, family), std::nullopt};
+    if (entry->ifa_netmask != nullptr) {
+      host.prefix_length = PrefixLength(FromInterfaceAddress(entry->ifa_netmask, family));
+    }
+    addresses.push_back(host);
+  }
+  freeifaddrs(list);
+  return addresses;
+}
+
+}  // namespace
+
+std::vector<std::string> SocketModel::LocalAddresses() const {
+  if (local_addresses_) return *local_addresses_;
+  std::vector<std::string> v4, v6;
+  for (const HostAddress& host : HostAddresses()) {
+    const IpAddress& address = host.address;
     if (IsLoopbackAddress(address) || IsIpv6LinkLocal(address)) continue;
     std::vector<std::string>& list_of_family = address.IsIpv4() ? v4 : v6;
     const std::string text = IpAddressText(address);
@@ -312,7 +332,6 @@ std::vector<std::string> SocketModel::LocalAddresses() const {
       list_of_family.push_back(text);
     }
   }
-  freeifaddrs(list);
   v4.insert(v4.end(), v6.begin(), v6.end());
   return v4;
 }
@@ -320,17 +339,9 @@ std::vector<std::string> SocketModel::LocalAddresses() const {
 std::vector<IpNetwork> SocketModel::LocalNetworks() const {
   if (local_networks_) return *local_networks_;
   std::vector<IpNetwork> networks;
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return {};
-  for (ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
-    if (entry->ifa_addr == nullptr || entry->ifa_netmask == nullptr || (entry->ifa_flags & IFF_UP) == 0) continue;
-    const int family = entry->ifa_addr->sa_family;
-    if (family != AF_INET && family != AF_INET6) continue;
-    const IpAddress address = FromInterfaceAddress(entry->ifa_addr, family);
-    const IpAddress mask = FromInterfaceAddress(entry->ifa_netmask, family);
-    if (const std::optional<unsigned> length = PrefixLength(mask)) networks.push_back({address, *length});
+  for (const HostAddress& host : HostAddresses()) {
+    if (host.prefix_length) networks.push_back({host.address, *host.prefix_length});
   }
-  freeifaddrs(list);
   return networks;
 }
 

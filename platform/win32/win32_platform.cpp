@@ -26,6 +26,19 @@ OwnedKernelHandle OpenFile(const std::string& name, DWORD access, DWORD share, D
   return OwnedKernelHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
 }
 
+// Writes the whole content at the file's position, in pieces of at most 1 MiB;
+// false when a write fails or stops short.
+bool WriteAll(HANDLE file, std::string_view content) {
+  std::size_t done = 0;
+  while (done < content.size()) {
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 20));
+    if (!::WriteFile(file, content.data() + done, chunk, &written, nullptr) || written != chunk) return false;
+    done += written;
+  }
+  return true;
+}
+
 }  // namespace
 
 Win32Platform::Win32Platform() {
@@ -456,14 +469,7 @@ bool Win32Platform::WriteWholeFile(std::string_view path, std::string_view conte
     ReportFailedCall("WriteWholeFile", "CreateFileA");
     return false;
   }
-  bool ok = ::SetEndOfFile(file.get()) != 0;
-  std::size_t done = 0;
-  while (ok && done < content.size()) {
-    DWORD written = 0;
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 20));
-    ok = ::WriteFile(file.get(), content.data() + done, chunk, &written, nullptr) && written == chunk;
-    done += written;
-  }
+  const bool ok = ::SetEndOfFile(file.get()) && WriteAll(file.get(), content);
   if (!ok) ReportFailedCall("WriteWholeFile", "WriteFile");
   return ok;
 }
@@ -478,16 +484,8 @@ bool Win32Platform::ReplaceWholeFile(std::string_view path, std::string_view con
       ReportFailedCall("ReplaceWholeFile", "CreateFileA");
       return false;
     }
-    ok = true;
-    std::size_t done = 0;
-    while (ok && done < content.size()) {
-      DWORD written = 0;
-      const auto chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 20));
-      ok = ::WriteFile(file.get(), content.data() + done, chunk, &written, nullptr) && written == chunk;
-      done += written;
-    }
     // On the disk before it takes the old file's place.
-    ok = ok && ::FlushFileBuffers(file.get());
+    ok = WriteAll(file.get(), content) && ::FlushFileBuffers(file.get());
     if (!ok) ReportFailedCall("ReplaceWholeFile", "WriteFile");
   }
   if (ok && !::MoveFileExA(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sim/desktop.h"
@@ -41,6 +42,22 @@ class BarTest : public ::testing::Test {
   }
 
   const sim::Window& BarWindow(const Copy& copy) { return desktop.window(copy.bar()); }
+
+  // Presses keys as the user would, each handled before the next: letters,
+  // digits, " ", "+", "=", "\b" (Backspace) and "\n" (Enter).
+  void Keys(std::string_view keys) {
+    for (char c : keys) {
+      if (c >= 'a' && c <= 'z') desktop.PressKey(kVkA + (c - 'a'));
+      else if (c >= '0' && c <= '9') desktop.PressKey(kVk0 + (c - '0'));
+      else if (c == ' ') desktop.PressKey(kVkSpace);
+      else if (c == '\b') desktop.PressKey(kVkBack);
+      else if (c == '\n') desktop.PressKey(kVkReturn);
+      else if (c == '+') desktop.PressKey(kVkAdd);
+      else if (c == '=') desktop.PressKey(kVkOemPlus);
+      else FAIL() << "no key for " << c;
+      desktop.RunUntilIdle();
+    }
+  }
 
   sim::Desktop desktop;
   std::vector<std::unique_ptr<Copy>> copies;

@@ -38,19 +38,6 @@ class KeyTest : public BarTest {
   std::string Type(const std::u8string& text) { return "type " + Gbk(text); }
   std::string Speak(const std::u8string& text) { return "speak " + Gbk(text); }
 
-  // Presses keys as the user would: letters, digits, " " and "\b" (Backspace).
-  void Keys(std::string_view keys) {
-    for (char c : keys) {
-      if (c >= 'a' && c <= 'z') desktop.PressKey(kVkA + (c - 'a'));
-      else if (c >= '0' && c <= '9') desktop.PressKey(kVk0 + (c - '0'));
-      else if (c == ' ') desktop.PressKey(kVkSpace);
-      else if (c == '\b') desktop.PressKey(kVkBack);
-      else if (c == '+') desktop.PressKey(kVkAdd);
-      else if (c == '=') desktop.PressKey(kVkOemPlus);
-      else FAIL() << "no key for " << c;
-      desktop.RunUntilIdle();
-    }
-  }
 
   std::string Caption(const char* control) { return copy->platform->GetCaption(bar, control); }
   bool Visible(const char* control) { return copy->platform->IsControlVisible(bar, control); }

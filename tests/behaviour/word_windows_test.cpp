@@ -79,18 +79,6 @@ class WordWindowTest : public BarTest {
   // The user writes into a box of the window (as a paste does).
   void Paste(const char* box, const std::string& text) { copy->platform->SetCaption(window(), box, text); }
 
-  // Keys as the user presses them: letters, digits, " ", "\b" (Backspace), "\n" (Enter).
-  void Keys(std::string_view keys) {
-    for (char c : keys) {
-      if (c >= 'a' && c <= 'z') desktop.PressKey(kVkA + (c - 'a'));
-      else if (c >= '0' && c <= '9') desktop.PressKey(kVk0 + (c - '0'));
-      else if (c == ' ') desktop.PressKey(kVkSpace);
-      else if (c == '\b') desktop.PressKey(kVkBack);
-      else if (c == '\n') desktop.PressKey(kVkReturn);
-      else FAIL() << "no key for " << c;
-      desktop.RunUntilIdle();
-    }
-  }
   // Each message box the program shows next is answered with OK.
   void AnswerOk(int boxes = 1) {
     for (int i = 0; i < boxes; ++i) desktop.ScriptMessageBoxAnswer(kIdOk);

@@ -7,6 +7,8 @@ the running e2e.py, passed in as `e2e`."""
 
 import subprocess
 
+import unicode_cases
+
 WUBI_WINDOW = "造词窗口"
 PINYIN_WINDOW = "拼音造词"
 BOX_TITLE = "Sorvane"  # a message box without a title of its own
@@ -130,7 +132,7 @@ def case_view_word_file(e2e, s):
         if view_copy.read_bytes() != (s.program.parent / "五笔造词.CK").read_bytes():
             raise e2e.Failure("the view copy is not the word file byte for byte")
     finally:
-        s.wine("taskkill", "/f", "/im", "notepad.exe", timeout=30)
+        unicode_cases.end_notepad(s)
     if s.rec("--close", WUBI_WINDOW) != 0:
         raise e2e.Failure("%s is not open to be closed" % WUBI_WINDOW)
     if not e2e.wait_until(lambda: s.rec("--wait", WUBI_WINDOW, 0, timeout=30) != 0):

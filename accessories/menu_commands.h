@@ -8,8 +8,6 @@ namespace ime {
 
 struct Program;
 
-// The name of the program's auto-run entry.
-inline constexpr const char kAutoRunEntryName[] = "Sorvane";
 // What the user is told when the system holds the entry other than the tick
 // would show: it could not be added, or it is there and could not be removed.
 inline constexpr const char kAutoRunNotAddedText[] = "无法设置随系统启动。";

@@ -33,6 +33,9 @@ inline constexpr const char kEnglishModeItem[] = "英文";
 inline constexpr const char kSpeechOnItem[] = "开启";
 inline constexpr const char kSpeechOffItem[] = "关闭";
 inline constexpr const char kAutoStartItem[] = "随系统启动";
+// The name of the program's auto-run entry, whose presence the tick of
+// 随系统启动 shows.
+inline constexpr const char kAutoRunEntryName[] = "Sorvane";
 inline constexpr const char kHintItem[] = "显示操作提示";
 inline constexpr const char kVoiceSettingsItem[] = "语音设置";
 inline constexpr const char kAboutItem[] = "关于";

@@ -50,6 +50,10 @@ class SystemFacilities {
   // entry now (removing one that does not exist is silent and succeeds); false
   // when the entry is there and could not be removed.
   virtual bool RemoveAutoRunEntry(std::string_view name) = 0;
+  // Whether the system holds the entry `name` of the user who runs the program
+  // now: each user's entries are the user's own, whichever program directory
+  // they start from. False when it holds none, or cannot be asked.
+  virtual bool HasAutoRunEntry(std::string_view name) = 0;
   // The full path of the running program's own file.
   virtual std::string OwnProgramPath() = 0;
 

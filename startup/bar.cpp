@@ -125,8 +125,9 @@ void InitializeMainBar(Program& program) {
   platform.SetCaption(program.bar, kSpeechLabel, ReadSetting(program, kSpeechSection, kSpeechKey));
   ShowSpeechSwitch(program);
   platform.SetMenuChecked(program.bar, kHintItem, HintSettingOn(program));
-  platform.SetMenuChecked(program.bar, kAutoStartItem,
-                          ReadSetting(program, kAutoStartSection, kAutoStartKey) == "是");
+  // The tick shows what the system holds for the user who runs this copy: the
+  // settings file beside the program is every account's, the entry is not.
+  platform.SetMenuChecked(program.bar, kAutoStartItem, platform.HasAutoRunEntry(kAutoRunEntryName));
   // 11. The hotkeys, choosing the voice of the mode at the Backspace row.
   const bool english = mode == kEnglishMode;
   for (int row = 1; row <= kHotkeyRows; ++row) {

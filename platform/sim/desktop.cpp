@@ -34,6 +34,8 @@ class RunningProcess {
 
 // --- Processes -----------------------------------------------------------------
 
+SimPlatform::SimPlatform(Desktop& desktop, int id) : desktop_(desktop), id_(id), account_(kFirstAccount) {}
+
 SimPlatform& Desktop::NewProcess() {
   int id = static_cast<int>(processes_.size()) + 1;
   processes_.push_back(std::make_unique<SimPlatform>(*this, id));

@@ -41,6 +41,9 @@ namespace ime::sim {
 
 class SimPlatform;
 
+// The account a process runs as unless a test says otherwise (SimPlatform::RunAs).
+inline constexpr const char kFirstAccount[] = "user";
+
 // Thrown by SimPlatform::ExitProcess after the process has ended; caught by the
 // loop that ran the process's handler and by Desktop::RunInProcess.
 struct ProcessExited {
@@ -194,25 +197,35 @@ class Desktop {
   }
 
   // --- Start with the system and web pages ------------------------------------------------
-  // The auto-run entries that exist now: name -> command line and scope.
+  // The accounts the programs run as: each process runs as one
+  // (SimPlatform::RunAs), the first account unless a test says otherwise; all
+  // of them share the program directory and its files.
+  // The auto-run entries that exist now: name -> command line and scope. Each
+  // account has entries of its own, as each Windows user has.
   struct AutoRunEntry {
     std::string command_line;
     int scope = 0;
     bool operator==(const AutoRunEntry&) const = default;
   };
-  const std::map<std::string, AutoRunEntry>& auto_run_entries() const { return auto_run_entries_; }
-  // Every call the programs made on the entries, in order: "add NAME" or "remove NAME".
+  using AutoRunEntries = std::map<std::string, AutoRunEntry>;
+  const AutoRunEntries& auto_run_entries(const std::string& account = kFirstAccount) const;
+  // Every call the programs made on the entries, in order: "add NAME",
+  // "remove NAME" or "has NAME".
   const std::vector<std::string>& auto_run_calls() const { return auto_run_calls_; }
   // The user (or another program) removes an entry by other means.
-  void RemoveAutoRunEntryByOtherMeans(std::string_view name) { auto_run_entries_.erase(std::string(name)); }
+  void RemoveAutoRunEntryByOtherMeans(std::string_view name, const std::string& account = kFirstAccount) {
+    auto_run_entries_[account].erase(std::string(name));
+  }
   // From now on the system refuses (true) or allows again (false) every change
   // of the entries, as Windows does when a policy forbids it or the Task
   // Scheduler's service is not running: an addition, and the removal of an entry
   // that is there, fail and change nothing.
   void RefuseAutoRunChanges(bool refuse) { auto_run_refused_ = refuse; }
-  // The calls of the programs; false when the change was refused.
-  bool NoteAutoRunAdded(std::string_view name, std::string_view command_line, int scope);
-  bool NoteAutoRunRemoved(std::string_view name);
+  // The calls of the programs on the entries of an account; false when the
+  // change was refused.
+  bool NoteAutoRunAdded(const std::string& account, std::string_view name, std::string_view command_line, int scope);
+  bool NoteAutoRunRemoved(const std::string& account, std::string_view name);
+  bool NoteAutoRunAsked(const std::string& account, std::string_view name);
   // The web pages opened in the default browser, in order.
   const std::vector<std::string>& web_pages_opened() const { return web_pages_opened_; }
   void NoteWebPageOpened(std::string_view address) { web_pages_opened_.emplace_back(address); }
@@ -371,7 +384,7 @@ class Desktop {
   std::vector<std::string> started_programs_;
   std::vector<std::string> opened_documents_;
   std::vector<std::string> clips_played_;
-  std::map<std::string, AutoRunEntry> auto_run_entries_;
+  std::map<std::string, AutoRunEntries> auto_run_entries_;  // account -> its entries
   bool auto_run_refused_ = false;
   std::vector<std::string> auto_run_calls_;
   std::vector<std::string> web_pages_opened_;

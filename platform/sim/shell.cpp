@@ -9,20 +9,33 @@ namespace ime::sim {
 
 constexpr int kCurrentUserLogon = 1;
 
-bool Desktop::NoteAutoRunAdded(std::string_view name, std::string_view command_line, int scope) {
+const Desktop::AutoRunEntries& Desktop::auto_run_entries(const std::string& account) const {
+  static const AutoRunEntries kNone;
+  const auto entries = auto_run_entries_.find(account);
+  return entries == auto_run_entries_.end() ? kNone : entries->second;
+}
+
+bool Desktop::NoteAutoRunAdded(const std::string& account, std::string_view name, std::string_view command_line,
+                               int scope) {
   auto_run_calls_.push_back("add " + std::string(name));
   if (auto_run_refused_) return false;
-  auto_run_entries_[std::string(name)] = AutoRunEntry{std::string(command_line), scope};
+  auto_run_entries_[account][std::string(name)] = AutoRunEntry{std::string(command_line), scope};
   return true;
 }
 
-bool Desktop::NoteAutoRunRemoved(std::string_view name) {
+bool Desktop::NoteAutoRunRemoved(const std::string& account, std::string_view name) {
   auto_run_calls_.push_back("remove " + std::string(name));
-  const auto entry = auto_run_entries_.find(std::string(name));
-  if (entry == auto_run_entries_.end()) return true;
+  AutoRunEntries& entries = auto_run_entries_[account];
+  const auto entry = entries.find(std::string(name));
+  if (entry == entries.end()) return true;
   if (auto_run_refused_) return false;
-  auto_run_entries_.erase(entry);
+  entries.erase(entry);
   return true;
+}
+
+bool Desktop::NoteAutoRunAsked(const std::string& account, std::string_view name) {
+  auto_run_calls_.push_back("has " + std::string(name));
+  return auto_run_entries(account).contains(std::string(name));
 }
 
 bool SimPlatform::OpenWebPage(std::string_view address) {
@@ -36,13 +49,19 @@ bool SimPlatform::AddAutoRunEntry(std::string_view name, std::string_view comman
   CheckRunning();
   if (name.empty()) throw std::logic_error("an auto-run entry without a name");
   if (scope != kCurrentUserLogon) throw std::logic_error("unknown auto-run scope " + std::to_string(scope));
-  return desktop_.NoteAutoRunAdded(name, command_line, scope);
+  return desktop_.NoteAutoRunAdded(account_, name, command_line, scope);
 }
 
 bool SimPlatform::RemoveAutoRunEntry(std::string_view name) {
   CheckRunning();
   if (name.empty()) throw std::logic_error("an auto-run entry without a name");
-  return desktop_.NoteAutoRunRemoved(name);
+  return desktop_.NoteAutoRunRemoved(account_, name);
+}
+
+bool SimPlatform::HasAutoRunEntry(std::string_view name) {
+  CheckRunning();
+  if (name.empty()) throw std::logic_error("an auto-run entry without a name");
+  return desktop_.NoteAutoRunAsked(account_, name);
 }
 
 std::string SimPlatform::OwnProgramPath() {

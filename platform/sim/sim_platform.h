@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -18,7 +19,7 @@ struct Window;
 // Tests may derive from it to act at a step of the program (Desktop::NewProcessAs).
 class SimPlatform : public Platform {
  public:
-  SimPlatform(Desktop& desktop, int id) : desktop_(desktop), id_(id) {}
+  SimPlatform(Desktop& desktop, int id);
 
   // --- What a test reads ------------------------------------------------------
   Desktop& desktop() { return desktop_; }
@@ -26,6 +27,10 @@ class SimPlatform : public Platform {
   bool exited() const { return exited_; }
   int exit_code() const { return exit_code_; }
   bool themed_controls() const { return themed_controls_; }
+  // The account the process runs as (kFirstAccount unless set before
+  // the program starts): whose auto-run entries it sees and changes.
+  const std::string& account() const { return account_; }
+  void RunAs(std::string account) { account_ = std::move(account); }
   std::size_t open_kernel_handles() const { return kernel_handles_.size(); }
   // The first live window of this process with the design name, 0 when none.
   WindowHandle FindWindow(std::string_view design_name) const;
@@ -112,6 +117,7 @@ class SimPlatform : public Platform {
   bool OpenWebPage(std::string_view address) override;
   bool AddAutoRunEntry(std::string_view name, std::string_view command_line, int scope) override;
   bool RemoveAutoRunEntry(std::string_view name) override;
+  bool HasAutoRunEntry(std::string_view name) override;
   std::string OwnProgramPath() override;
 
   int ScreenWidth() override;
@@ -142,7 +148,8 @@ class SimPlatform : public Platform {
   bool quit_posted_ = false;
   bool themed_controls_ = false;
   std::function<void()> cleanup_;
-  std::map<KernelHandle, std::string> kernel_handles_;  // handle -> event name ("" unnamed)
+  std::map<KernelHandle, std::string> kernel_handles_;
+  std::string account_;  // handle -> event name ("" unnamed)
 };
 
 }  // namespace ime::sim

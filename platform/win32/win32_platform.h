@@ -103,6 +103,7 @@ class Win32Platform final : public Platform {
   bool OpenWebPage(std::string_view address) override;
   bool AddAutoRunEntry(std::string_view name, std::string_view command_line, int scope) override;
   bool RemoveAutoRunEntry(std::string_view name) override;
+  bool HasAutoRunEntry(std::string_view name) override;
   std::string OwnProgramPath() override;
 
   int ScreenWidth() override;

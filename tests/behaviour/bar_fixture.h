@@ -26,10 +26,12 @@ class BarTest : public ::testing::Test {
     bool exited() const { return platform->exited(); }
   };
 
-  // Starts a copy of the program up to its message loop; the test runs the loop.
-  Copy& Launch() {
+  // Starts a copy of the program up to its message loop, run by the account;
+  // the test runs the loop.
+  Copy& Launch(const std::string& account = sim::kFirstAccount) {
     auto copy = std::make_unique<Copy>();
     copy->platform = &desktop.NewProcess();
+    copy->platform->RunAs(account);
     copy->program = std::make_unique<Program>(*copy->platform);
     desktop.RunInProcess(*copy->platform, [&] { LaunchProgram(*copy->program); });
     copies.push_back(std::move(copy));

@@ -14,9 +14,13 @@ namespace {
 
 class MenuCommandTest : public BarTest {
  protected:
-  void Start(const std::u8string& settings) {
+  void Start(const std::u8string& settings, const std::string& account = sim::kFirstAccount) {
     desktop.WriteProgramFile(Gbk(u8"设置.ini"), Gbk(settings));
-    copy = &Launch();
+    Restart(account);
+  }
+  // Starts a copy with the settings file as it is.
+  void Restart(const std::string& account = sim::kFirstAccount) {
+    copy = &Launch(account);
     bar = copy->bar();
   }
   void Choose(const std::u8string& item) {
@@ -48,45 +52,97 @@ TEST_F(MenuCommandTest, StartWithTheSystemTwiceAddsTheEntryAndRemovesItAgain) {
   EXPECT_FALSE(Ticked(u8"随系统启动"));
   EXPECT_EQ(Setting(u8"启动", u8"是否自动"), Gbk(u8"否"));
   EXPECT_TRUE(desktop.auto_run_entries().empty());
-  EXPECT_EQ(desktop.auto_run_calls(), (std::vector<std::string>{"add Sorvane", "remove Sorvane"}));
+  EXPECT_EQ(desktop.auto_run_calls(), (std::vector<std::string>{"has Sorvane", "add Sorvane", "remove Sorvane"}));
   EXPECT_TRUE(desktop.message_boxes().empty());
 }
 
-TEST_F(MenuCommandTest, AnEntryRemovedByOtherMeansIsRemovedSilentlyAndAddedAgain) {
-  Start(u8"[启动]\r\n是否自动=是\r\n");
-  EXPECT_TRUE(Ticked(u8"随系统启动"));  // the tick follows the file, not the entry
-  EXPECT_TRUE(desktop.auto_run_calls().empty());  // nothing is done to the entry at start
+TEST_F(MenuCommandTest, TheTickAtStartShowsTheUsersEntryWhateverTheSettingSays) {
+  struct Case {
+    std::u8string setting;  // 是否自动 at start
+    bool entry;             // the user's entry is there at start
+  };
+  for (const Case& c : {Case{u8"是", false}, Case{u8"否", true}, Case{u8"是", true}, Case{u8"否", false}}) {
+    SCOPED_TRACE(std::string(c.setting.begin(), c.setting.end()) + (c.entry ? " with the entry" : " without"));
+    desktop.RemoveAutoRunEntryByOtherMeans("Sorvane");
+    if (c.entry) {
+      ASSERT_TRUE(desktop.NoteAutoRunAdded(sim::kFirstAccount, "Sorvane", OwnCommandLine(), 1));
+    }
+    Start(u8"[启动]\r\n是否自动=" + c.setting + u8"\r\n");
+    EXPECT_EQ(Ticked(u8"随系统启动"), c.entry);
+    Choose(u8"退出(&X)");
+  }
+}
 
+TEST_F(MenuCommandTest, AnEntryRemovedByOtherMeansShowsNoTickAndIsAddedAgain) {
+  Start(u8"[启动]\r\n是否自动=否\r\n");
   Choose(u8"随系统启动");
-  EXPECT_FALSE(Ticked(u8"随系统启动"));
-  EXPECT_EQ(Setting(u8"启动", u8"是否自动"), Gbk(u8"否"));
-  EXPECT_TRUE(desktop.auto_run_entries().empty());
-  EXPECT_TRUE(desktop.message_boxes().empty());
+  Choose(u8"退出(&X)");
+  desktop.RemoveAutoRunEntryByOtherMeans("Sorvane");
 
+  Restart();
+  EXPECT_FALSE(Ticked(u8"随系统启动"));  // the file still says 是
+  EXPECT_EQ(Setting(u8"启动", u8"是否自动"), Gbk(u8"是"));
   Choose(u8"随系统启动");
   EXPECT_TRUE(Ticked(u8"随系统启动"));
   EXPECT_EQ(desktop.auto_run_entries().at("Sorvane").command_line, OwnCommandLine());
+  EXPECT_EQ(desktop.auto_run_calls(), (std::vector<std::string>{"has Sorvane", "add Sorvane", "has Sorvane",
+                                                                "add Sorvane"}));  // nothing but the question at start
+  EXPECT_TRUE(desktop.message_boxes().empty());
+}
+
+// The program directory, with 设置.ini, is every account's that runs the
+// program; the entries are each account's own.
+TEST_F(MenuCommandTest, TwoAccountsSharingTheProgramEachSeeAndChangeTheirOwnEntryOnly) {
+  using Entry = sim::Desktop::AutoRunEntry;
+  const std::map<std::string, Entry> one_entry{{"Sorvane", Entry{OwnCommandLine(), 1}}};
+  Start(u8"[启动]\r\n是否自动=否\r\n", "wang");
+  Choose(u8"随系统启动");
+  EXPECT_EQ(desktop.auto_run_entries("wang"), one_entry);
+  Choose(u8"退出(&X)");
+
+  Restart("li");  // 是否自动 is 是 now, but li has no entry
+  EXPECT_FALSE(Ticked(u8"随系统启动"));
+  Choose(u8"随系统启动");  // li's own entry
+  EXPECT_TRUE(Ticked(u8"随系统启动"));
+  EXPECT_EQ(desktop.auto_run_entries("li"), one_entry);
+  Choose(u8"随系统启动");  // and off again: wang's stays
+  EXPECT_FALSE(Ticked(u8"随系统启动"));
+  EXPECT_EQ(Setting(u8"启动", u8"是否自动"), Gbk(u8"否"));
+  EXPECT_TRUE(desktop.auto_run_entries("li").empty());
+  EXPECT_EQ(desktop.auto_run_entries("wang"), one_entry);
+  Choose(u8"退出(&X)");
+
+  Restart("wang");  // 是否自动 is 否 now, and wang's entry is there
+  EXPECT_TRUE(Ticked(u8"随系统启动"));
+  Choose(u8"随系统启动");
+  EXPECT_FALSE(Ticked(u8"随系统启动"));
+  EXPECT_TRUE(desktop.auto_run_entries("wang").empty());
+  EXPECT_TRUE(desktop.message_boxes().empty());
 }
 
 TEST_F(MenuCommandTest, WhenTheSystemRefusesTheChangeTheTickAndTheSettingStayAndABoxSaysSo) {
   struct Case {
-    std::u8string setting;  // 是否自动 at start
-    bool entry;             // the entry is there when the user chooses
-    std::u8string box;      // "" when no box is shown
+    bool at_start;       // the entry is there at start, so the item is ticked
+    bool when_chosen;    // the entry is there when the user chooses
+    std::u8string box;   // "" when no box is shown
   };
   const Case cases[] = {
-      {u8"否", false, u8"无法设置随系统启动。"},
-      {u8"是", true, u8"无法取消随系统启动。"},
-      {u8"是", false, u8""},  // no entry to remove: nothing refused, so it goes off
+      {false, false, u8"无法设置随系统启动。"},
+      {true, true, u8"无法取消随系统启动。"},
+      {true, false, u8""},  // gone by other means meanwhile: nothing refused, so it goes off
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.setting.begin(), c.setting.end()) + (c.entry ? " with the entry" : " without"));
+    SCOPED_TRACE(std::string(c.at_start ? "ticked" : "not ticked") + (c.when_chosen ? " with the entry" : " without"));
     desktop.RefuseAutoRunChanges(false);
     desktop.RemoveAutoRunEntryByOtherMeans("Sorvane");
-    Start(u8"[启动]\r\n是否自动=" + c.setting + u8"\r\n");
-    if (c.entry) {
-      ASSERT_TRUE(copy->platform->AddAutoRunEntry("Sorvane", OwnCommandLine(), 1));
+    if (c.at_start) {
+      ASSERT_TRUE(desktop.NoteAutoRunAdded(sim::kFirstAccount, "Sorvane", OwnCommandLine(), 1));
     }
+    // The file says the opposite of the tick: what it says is only written.
+    const std::u8string setting = c.at_start ? u8"否" : u8"是";
+    Start(u8"[启动]\r\n是否自动=" + setting + u8"\r\n");
+    ASSERT_EQ(Ticked(u8"随系统启动"), c.at_start);
+    if (!c.when_chosen) desktop.RemoveAutoRunEntryByOtherMeans("Sorvane");
     const auto entries = desktop.auto_run_entries();
     const std::size_t boxes = desktop.message_boxes().size();
     desktop.RefuseAutoRunChanges(true);
@@ -95,9 +151,8 @@ TEST_F(MenuCommandTest, WhenTheSystemRefusesTheChangeTheTickAndTheSettingStayAnd
     Choose(u8"随系统启动");
     EXPECT_EQ(desktop.auto_run_entries(), entries);
     const bool stays = !c.box.empty();
-    const bool on = (c.setting == u8"是") == stays;
-    EXPECT_EQ(Ticked(u8"随系统启动"), on);
-    EXPECT_EQ(Setting(u8"启动", u8"是否自动"), Gbk(on ? u8"是" : u8"否"));
+    EXPECT_EQ(Ticked(u8"随系统启动"), c.at_start == stays);
+    EXPECT_EQ(Setting(u8"启动", u8"是否自动"), Gbk(stays ? setting : u8"否"));
     ASSERT_EQ(desktop.message_boxes().size(), boxes + (stays ? 1 : 0));
     if (stays) {
       const sim::MessageBoxRecord& box = desktop.message_boxes().back();
@@ -172,7 +227,7 @@ TEST_F(MenuCommandTest, ExitEndsTheProgramAndWritesNoFile) {
   EXPECT_EQ(desktop.FindTrayIcon(bar), nullptr);  // removed, not left behind
   EXPECT_TRUE(copy->program->globals.dictionary_text.empty());
   EXPECT_EQ(snapshot(), before);
-  EXPECT_TRUE(desktop.auto_run_calls().empty());
+  EXPECT_EQ(desktop.auto_run_calls(), std::vector<std::string>{"has Sorvane"});  // the start's question alone
 }
 
 }  // namespace

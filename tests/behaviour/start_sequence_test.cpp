@@ -140,6 +140,7 @@ TEST_F(StartTest, AnUnknownModeIsShownAsItStandsInTheEnglishColour) {
 TEST_F(StartTest, PinyinModeAndSwitchesAreRestored) {
   WriteSettings(u8"[输入状态]\r\n输入法=拼音\r\n[监听状态]\r\n监听=静音\r\n[操作提示]\r\n是否显示=不显示\r\n"
                 u8"[启动]\r\n是否自动=是\r\n");
+  desktop.NoteAutoRunAdded(sim::kFirstAccount, "Sorvane", "\"Sorvane.exe\"", 1);  // the tick shows the entry
   Copy& copy = Launch();
   EXPECT_EQ(Caption(copy, kModeLabel), Gbk(u8"拼音"));
   EXPECT_EQ(Colour(copy, kModeLabel), 0x00FF0000u);

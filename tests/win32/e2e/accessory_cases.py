@@ -4,8 +4,8 @@ every item reached from 主菜单 with the keyboard, as a user would.
 Imported by e2e.py, whose helpers (run as the main script) these cases use.
 """
 
-import getpass
 import os
+import re
 import time
 from pathlib import Path
 
@@ -106,8 +106,7 @@ def case_voice_settings_keyboard(s):
 
 def logon_tasks():
     """The names of the program's logon tasks in the prefix: the user's own,
-    "Sorvane (DOMAIN-user)" (Wine's user is the Unix user, its domain the
-    machine's name), and any shared one of the bare name."""
+    "Sorvane (SID)", named for the account's SID, and any other of its name."""
     tasks = Path(os.environ["WINEPREFIX"]) / "drive_c" / "windows" / "system32" / "tasks"
     return sorted(p.name for p in tasks.glob("Sorvane*") if p.name == "Sorvane" or p.name.startswith("Sorvane ("))
 
@@ -115,15 +114,16 @@ def logon_tasks():
 def tasks_as_wanted(on):
     """Only the user's own task is there when on, no task at all when off."""
     names = logon_tasks()
-    own = [n for n in names if n.startswith("Sorvane (") and n.endswith("-%s)" % getpass.getuser())]
+    own = [n for n in names if re.fullmatch(r"Sorvane \(S-1-5-21(-[0-9]+)+\)", n)]
     return names == own and len(own) == (1 if on else 0)
 
 
 def case_start_with_system(s):
-    # Each choice flips 是否自动 and the user's own logon task; the case ends with it off.
-    state = setting(s, "是否自动")
-    if state not in ("是", "否"):
-        raise e2e.Failure("是否自动 holds %r" % state)
+    # The tick shows whether the user's own logon task is there, whatever
+    # 是否自动 says; each choice flips both. The case ends with it off.
+    state = "是" if tasks_as_wanted(True) else "否"
+    if not tasks_as_wanted(state == "是"):
+        raise e2e.Failure("the logon tasks at the start are %s" % logon_tasks())
     for _ in range(3 if state == "是" else 2):
         wanted = "否" if state == "是" else "是"
         choose(s, "随系统启动")

@@ -18,10 +18,17 @@ void OnPhoneInputMenuClick(Program& program, const Event&) {
   platform.SetServerPort(program.bar, kServerSocket, kPhonePort);
   // The links this machine is on now: a phone on any of them may connect by
   // the address the display shows it. Read again at every choice of the item.
-  platform.StartServer(program.bar, kServerSocket, [machine = platform.LocalNetworks()](const IpAddress& peer) {
-    return IsAdmittedPeer(peer, machine);
-  });
+  const bool listening =
+      platform.StartServer(program.bar, kServerSocket, [machine = platform.LocalNetworks()](const IpAddress& peer) {
+        return IsAdmittedPeer(peer, machine);
+      });
+  // No phone could connect: the user is told, and the next choice tries again.
+  if (!listening) platform.MessageBox(program.bar, PhonePortTakenText(), "", kMbOk);
   ShowLocalIpAddresses(program);
+}
+
+std::string PhonePortTakenText() {
+  return "手机输入无法启动：端口" + std::to_string(kPhonePort) + "已被占用。";
 }
 
 void ShowLocalIpAddresses(Program& program) {

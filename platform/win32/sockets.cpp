@@ -87,47 +87,68 @@ bool EntriesHoldOnLinkPrefixLength() {
   return ::GetVersionExA(&version) && version.dwMajorVersion >= 6;
 }
 
-// The port becomes the socket's alone: no other socket, SO_REUSEADDR or not,
-// can bind it while this one holds it. Set before bind.
-void TakePortExclusively(SOCKET socket) {
-  const BOOL on = TRUE;
-  if (::setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on) != 0) {
-    ReportFailedCall("StartServer", "setsockopt(SO_EXCLUSIVEADDRUSE)");
+// Whether bind's error says that the port cannot be taken exclusively now,
+// where it may be taken shared: connections of an earlier listener of the port
+// are still settling (TIME_WAIT), or, on XP before SP2, the option needs
+// administrator rights.
+bool ExclusiveBindRefused(int error) { return error == WSAEADDRINUSE || error == WSAEACCES; }
+
+// A socket of the family bound to the port on every local address and
+// listening: IPv6 taking IPv4 too. The port becomes the socket's alone
+// (SO_EXCLUSIVEADDRUSE, before bind), so that no other socket, SO_REUSEADDR or
+// not, can bind it while this one holds it; where Windows refuses that, it is
+// bound without the option, which Windows still refuses while another
+// program listens on the port. INVALID_SOCKET when it cannot listen; `error`
+// then holds the last error.
+SOCKET ListenOn(int family, int port, const SocketBinder& bind, int& error) {
+  sockaddr_storage storage{};
+  int length = 0;
+  if (family == AF_INET6) {
+    auto& address = reinterpret_cast<sockaddr_in6&>(storage);
+    address.sin6_family = AF_INET6;
+    address.sin6_port = htons(static_cast<u_short>(port));
+    length = sizeof address;
+  } else {
+    auto& address = reinterpret_cast<sockaddr_in&>(storage);
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(static_cast<u_short>(port));
+    length = sizeof address;
   }
+  for (const bool exclusive : {true, false}) {
+    SOCKET socket = ::socket(family, SOCK_STREAM, IPPROTO_TCP);
+    if (socket == INVALID_SOCKET) {
+      error = ::WSAGetLastError();
+      return INVALID_SOCKET;
+    }
+    const BOOL on = TRUE;
+    const DWORD off = 0;
+    if (exclusive &&
+        ::setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on) != 0) {
+      ReportFailedCall("StartServer", "setsockopt(SO_EXCLUSIVEADDRUSE)");
+    }
+    const bool bound =
+        (family != AF_INET6 ||
+         ::setsockopt(socket, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&off), sizeof off) == 0) &&
+        (bind ? bind(socket, reinterpret_cast<const sockaddr*>(&storage), length)
+              : ::bind(socket, reinterpret_cast<const sockaddr*>(&storage), length)) == 0;
+    if (bound && ::listen(socket, SOMAXCONN) == 0) return socket;
+    error = ::WSAGetLastError();
+    ::closesocket(socket);
+    if (!bound && exclusive && ExclusiveBindRefused(error)) continue;  // again, shared
+    return INVALID_SOCKET;
+  }
+  return INVALID_SOCKET;
 }
 
 // A socket listening on every local address: IPv6 taking IPv4 too where the
 // system can (Vista on), else IPv4 alone (Windows XP).
-SOCKET Listen(int port) {
-  SOCKET socket = ::socket(AF_INET6, SOCK_STREAM, IPPROTO_TCP);
-  if (socket != INVALID_SOCKET) {
-    DWORD off = 0;
-    sockaddr_in6 address{};
-    address.sin6_family = AF_INET6;
-    address.sin6_port = htons(static_cast<u_short>(port));
-    TakePortExclusively(socket);
-    if (::setsockopt(socket, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&off), sizeof off) == 0 &&
-        ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::listen(socket, SOMAXCONN) == 0) {
-      return socket;
-    }
-    const int error = ::WSAGetLastError();
-    ::closesocket(socket);
-    if (error == WSAEADDRINUSE || error == WSAEACCES) return INVALID_SOCKET;
-  }
-  socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (socket == INVALID_SOCKET) return INVALID_SOCKET;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
-  address.sin_port = htons(static_cast<u_short>(port));
-  TakePortExclusively(socket);
-  if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::listen(socket, SOMAXCONN) == 0) {
-    return socket;
-  }
-  ::closesocket(socket);
-  return INVALID_SOCKET;
+SOCKET Listen(int port, const SocketBinder& bind) {
+  int error = 0;
+  const SOCKET socket = ListenOn(AF_INET6, port, bind, error);
+  if (socket != INVALID_SOCKET) return socket;
+  if (error == WSAEADDRINUSE || error == WSAEACCES) return INVALID_SOCKET;  // the port, not the family
+  return ListenOn(AF_INET, port, bind, error);
 }
 
 // Runs the window's handler with a socket event. The window may be gone, and
@@ -260,8 +281,8 @@ bool Win32Platform::StartServer(WindowHandle window, std::string_view server, Pe
   std::shared_ptr<SocketServer> sockets = control->server;
   sockets->admit = std::move(admit);
   if (sockets->listener != INVALID_SOCKET) return true;
-  const SOCKET listener = Listen(sockets->port);
-  if (listener == INVALID_SOCKET) return false;  // the port is taken: nothing is reported
+  const SOCKET listener = Listen(sockets->port, socket_binder_);
+  if (listener == INVALID_SOCKET) return false;  // the port is taken: the caller tells the user
   if (::WSAAsyncSelect(listener, Native(window), kSocketMessage, FD_ACCEPT) != 0) {
     ReportFailedCall("StartServer", "WSAAsyncSelect");
     ::closesocket(listener);

@@ -2,6 +2,7 @@
 // call that provides it, with the ANSI (A) functions and GBK texts.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -12,7 +13,13 @@
 #include "platform/platform.h"
 #include "platform/win32/clip_player.h"
 
+struct sockaddr;
+
 namespace ime::win32 {
+
+// Binds a socket to an address as Winsock's bind does: 0, or SOCKET_ERROR with
+// the error for WSAGetLastError. The tests put another in its place.
+using SocketBinder = std::function<int(std::uintptr_t socket, const ::sockaddr* address, int length)>;
 
 // What the desktop's shell did with a document or web page it was asked to open.
 enum class DesktopOpen { Opened, Failed, NoDesktopShell };
@@ -133,6 +140,8 @@ class Win32Platform final : public Platform {
   void set_desktop_opener(std::function<DesktopOpen(std::string_view target)> opener) {
     desktop_opener_ = std::move(opener);
   }
+  // Puts another bind in the place of Winsock's for the servers' listeners (tests).
+  void set_socket_binder(SocketBinder binder) { socket_binder_ = std::move(binder); }
 
  private:
   // Winsock, started on first use and cleaned up after the windows are gone.
@@ -143,6 +152,7 @@ class Win32Platform final : public Platform {
   bool OpenForUser(const std::string& target);
   std::function<DesktopOpen(std::string_view target)> desktop_opener_ = &OpenAsDesktopUser;
   bool winsock_started_ = false;
+  SocketBinder socket_binder_;  // empty: Winsock's bind
   std::function<void()> exit_cleanup_;
   bool com_initialised_ = false;
   // Windows created through this object that still exist (native handles).

@@ -1,4 +1,9 @@
-// Starting the phone server: the address display in 选字标签.
+// Starting the phone server: the address display in 选字标签, and the box that
+// says when the server cannot listen.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "tests/phone/phone_fixture.h"
 
 namespace ime::testing {
@@ -79,6 +84,60 @@ TEST_F(AddressDisplay, TheServerIsOffUntilTheItemIsChosen) {
   desktop.RunUntilIdle();
   EXPECT_FALSE(desktop.sockets().Listening(started.bar(), kServerSocket));
   EXPECT_THROW(TcpClient client(kPhonePort), std::runtime_error);
+}
+
+// Another program listening on a port, every IPv4 address, until it goes.
+class PortHolder {
+ public:
+  explicit PortHolder(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const int on = 1;  // the connections of earlier tests that still settle on the port do not hold it
+    if (fd_ < 0 || setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd_, 4) != 0) {
+      throw std::runtime_error("the test cannot hold port " + std::to_string(port) + " (binding it needs root)");
+    }
+  }
+  ~PortHolder() { Release(); }
+  PortHolder(const PortHolder&) = delete;
+  PortHolder& operator=(const PortHolder&) = delete;
+  void Release() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+TEST_F(AddressDisplay, WhenThePortIsTakenABoxSaysSoTheAddressesShowAndTheNextChoiceTriesAgain) {
+  desktop.sockets().SetLocalAddresses({"192.0.2.10"});
+  desktop.WriteProgramFile(Gbk(u8"设置.ini"), Gbk(u8"[输入状态]\r\n输入法=五笔\r\n"));
+  copy = &Launch();
+  bar = copy->bar();
+  app = &desktop.CreateApplication("notepad");
+  PortHolder other_program(kPhonePort);
+
+  desktop.ScriptMessageBoxAnswer(kIdOk);
+  ChoosePhoneInput();
+  ASSERT_EQ(desktop.message_boxes().size(), 1u);
+  const sim::MessageBoxRecord& box = desktop.message_boxes()[0];
+  EXPECT_EQ(box.text, Gbk(u8"手机输入无法启动：端口119已被占用。"));
+  EXPECT_EQ(box.title, "");  // the default title
+  EXPECT_EQ(box.style, kMbOk);
+  EXPECT_EQ(box.owner, bar);
+  EXPECT_FALSE(desktop.sockets().Listening(bar, kServerSocket));
+  EXPECT_EQ(Caption(kCandidateLabel), Gbk(u8"本机IP：192.0.2.10"));  // after the box
+
+  other_program.Release();
+  ChoosePhoneInput();
+  EXPECT_EQ(desktop.message_boxes().size(), 1u);
+  ASSERT_TRUE(desktop.sockets().Listening(bar, kServerSocket));
+  auto client = Connect();
+  desktop.SetForeground(app->window());
+  Deliver(*client, u8"中文");
+  EXPECT_EQ(app->typed(), Gbk(u8"中文"));
 }
 
 }  // namespace

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win32/designed_window.h"
+#include "platform/win32/win32_platform.h"
 #include "tests/conformance/host.h"
 #include "tests/conformance/test_windows.h"
 
@@ -95,6 +98,61 @@ TEST_F(PhonePort, TheListenerHoldsItsPortExclusively) {
   ASSERT_EQ(::getsockopt(listener, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<char*>(&exclusive), &length), 0)
       << ::WSAGetLastError();
   EXPECT_TRUE(exclusive);
+}
+
+// Where Windows refuses the exclusive bind, the listener binds without the
+// option: the connections of the bar's previous run still settle on the port
+// (each typed text ends one), or, on XP before SP2, the option needs
+// administrator rights. Windows still refuses the bind without it while
+// another program listens on the port.
+TEST(PhonePortRefused, AListenerThatCannotHoldThePortExclusivelyListensWithoutTheOption) {
+  const struct {
+    const char* name;
+    int exclusive_error;  // what the exclusive bind fails with, 0: it does not
+    int plain_error;      // what the bind without the option fails with
+    bool listens;
+  } cases[] = {
+      {"the last run's connections settle", WSAEADDRINUSE, 0, true},
+      {"no right to the option", WSAEACCES, 0, true},
+      {"another program listens", WSAEADDRINUSE, WSAEADDRINUSE, false},
+  };
+  std::unique_ptr<conformance::Host> host = conformance::MakeHost();
+  auto& platform = dynamic_cast<Win32Platform&>(host->platform());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<bool> binds;  // each bind: whether the socket held the port exclusively
+    platform.set_socket_binder([&](std::uintptr_t socket, const sockaddr* address, int length) {
+      BOOL exclusive = FALSE;
+      int size = sizeof exclusive;
+      ::getsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<char*>(&exclusive), &size);
+      binds.push_back(exclusive != FALSE);
+      const int error = exclusive ? c.exclusive_error : c.plain_error;
+      if (error != 0) {
+        ::WSASetLastError(error);
+        return SOCKET_ERROR;
+      }
+      return ::bind(socket, address, length);
+    });
+    std::vector<std::string> arrivals;
+    const WindowHandle window =
+        platform.CreateDesignedWindow(conformance::TestServerWindow(), [&arrivals](const Event& event) {
+          if (event.kind == EventKind::DataArrived) arrivals.push_back(event.data);
+        });
+    const int port = host->FreePort();
+    platform.SetServerPort(window, kServer, port);
+    EXPECT_EQ(platform.StartServer(window, kServer, [](const IpAddress&) { return true; }), c.listens);
+    // The port taken is the port's, not the family's: IPv4 is not tried after it.
+    EXPECT_EQ(binds, (std::vector<bool>{true, false}));
+    if (c.listens) {
+      auto client = host->Connect(port);
+      ASSERT_NE(client, nullptr);
+      EXPECT_EQ(client->SendSome("listening"), 9u);
+      EXPECT_TRUE(host->PumpUntil([&] { return !arrivals.empty(); }));
+      EXPECT_EQ(arrivals, std::vector<std::string>{"listening"});
+    }
+    platform.DestroyWindow(window);
+  }
+  platform.set_socket_binder(nullptr);
 }
 
 }  // namespace

@@ -736,8 +736,9 @@ CASES = [
     "a Unicode application (Notepad) shows the right character in each of the four output "
     "encodings, and the recorder still gets the Shift-JIS bytes",
     "Backspace with no code reaches the application as a key press",
-    "phone input from 主菜单 by the keys: a client on loopback types 中文 and is disconnected, "
-    "回车 presses Enter, an ignored word does nothing",
+    "phone input from 主菜单 by the keys: with port 119 held by another program a box names "
+    "the port and the addresses show; chosen again once the port is free, a client on "
+    "loopback types 中文 and is disconnected, 回车 presses Enter, an ignored word does nothing",
     "造词窗口 from 主菜单: a word typed with the bar gets its code, Enter twice adds it, "
     "its code then types it",
     "拼音造词 from 主菜单: a word typed with the bar gets its Pinyin, Enter twice adds it, "

@@ -254,23 +254,86 @@ TEST_F(Win32OpenTest, TheDesktopsShellOpensADocumentForTheUser) {
   EXPECT_TRUE(MarksAppear({batch}));
 }
 
+// What became of the desktop browser objects that a test gave out.
+struct BrowserVisits {
+  int made = 0;
+  int alive = 0;
+  int asked_for_services = 0;
+};
+
+// The browser object of a desktop window that was found but offers no
+// services: the first step from it towards the desktop's shell fails.
+class BrowserWithoutServices final : public IDispatch {
+ public:
+  explicit BrowserWithoutServices(BrowserVisits& visits) : visits_(visits) {
+    ++visits_.made;
+    ++visits_.alive;
+  }
+  ~BrowserWithoutServices() { --visits_.alive; }
+  BrowserWithoutServices(const BrowserWithoutServices&) = delete;
+  BrowserWithoutServices& operator=(const BrowserWithoutServices&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (IsEqualIID(iid, IID_IServiceProvider)) ++visits_.asked_for_services;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
+      *object = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+
+ private:
+  BrowserVisits& visits_;
+  ULONG references_ = 1;
+};
+
 // The desktop's shell is asked first; the program opens a document or a page
-// itself only where no desktop shell answers, never where the shell failed.
+// itself only where the shell's list of windows holds no desktop window, never
+// where the desktop's shell, once found, failed.
 TEST_F(Win32OpenTest, TheProgramOpensItselfOnlyWhereNoDesktopShellAnswers) {
+  BrowserVisits visits;
+  const DesktopFinder no_desktop_window = [] { return ComPtr<IDispatch>(); };
+  const DesktopFinder desktop_without_services = [&visits] {
+    ComPtr<IDispatch> found;
+    *found.Out() = new BrowserWithoutServices(visits);
+    return found;
+  };
   struct Case {
     const char* name;
-    bool page;             // OpenWebPage, else OpenDocument
-    DesktopOpen desktop;   // what the desktop's shell did
-    bool opened;           // what the call returns
-    bool by_program;       // the program opened it itself
+    bool page;              // OpenWebPage, else OpenDocument
+    DesktopFinder desktop;  // what the shell's list of windows gives; none: the whole route is replaced
+    DesktopOpen outcome;    // what the route through the desktop's shell comes to
+    bool opened;            // what the call returns
+    bool by_program;        // the program opened it itself
   };
   const std::vector<Case> cases = {
-      {"文档由桌面打开", false, DesktopOpen::Opened, true, false},
-      {"文档桌面失败", false, DesktopOpen::Failed, false, false},
-      {"文档无桌面", false, DesktopOpen::NoDesktopShell, true, true},
-      {"网页由桌面打开", true, DesktopOpen::Opened, true, false},
-      {"网页桌面失败", true, DesktopOpen::Failed, false, false},
-      {"网页无桌面", true, DesktopOpen::NoDesktopShell, true, true},
+      {"文档由桌面打开", false, {}, DesktopOpen::Opened, true, false},
+      {"文档桌面失败", false, {}, DesktopOpen::Failed, false, false},
+      {"文档无桌面", false, {}, DesktopOpen::NoDesktopShell, true, true},
+      {"文档无桌面窗口", false, no_desktop_window, DesktopOpen::NoDesktopShell, true, true},
+      {"文档桌面无服务", false, desktop_without_services, DesktopOpen::Failed, false, false},
+      {"网页由桌面打开", true, {}, DesktopOpen::Opened, true, false},
+      {"网页桌面失败", true, {}, DesktopOpen::Failed, false, false},
+      {"网页无桌面", true, {}, DesktopOpen::NoDesktopShell, true, true},
+      {"网页无桌面窗口", true, no_desktop_window, DesktopOpen::NoDesktopShell, true, true},
+      {"网页桌面无服务", true, desktop_without_services, DesktopOpen::Failed, false, false},
   };
   std::vector<std::string> by_program;
   std::vector<std::string> not_by_program;
@@ -278,14 +341,21 @@ TEST_F(Win32OpenTest, TheProgramOpensItselfOnlyWhereNoDesktopShellAnswers) {
     SCOPED_TRACE(row.name);
     const std::string batch = Batch(row.name);
     std::vector<std::string> asked;
+    std::vector<DesktopOpen> outcomes;
     platform_.set_desktop_opener([&](std::string_view target) {
       asked.emplace_back(target);
-      return row.desktop;
+      outcomes.push_back(row.desktop ? OpenAsDesktopUser(target, row.desktop) : row.outcome);
+      return outcomes.back();
     });
     EXPECT_EQ(row.page ? platform_.OpenWebPage(batch) : platform_.OpenDocument(batch), row.opened);
     EXPECT_EQ(asked, std::vector<std::string>{batch});
+    EXPECT_EQ(outcomes, std::vector<DesktopOpen>{row.outcome});
     (row.by_program ? by_program : not_by_program).push_back(batch);
   }
+  // The browser objects found were asked for the way on, and let go.
+  EXPECT_EQ(visits.made, 2);
+  EXPECT_EQ(visits.asked_for_services, 2);
+  EXPECT_EQ(visits.alive, 0);
   EXPECT_TRUE(MarksAppear(by_program));
   ::Sleep(1000);
   for (const std::string& batch : not_by_program) EXPECT_FALSE(Marked(batch)) << batch;

@@ -98,6 +98,13 @@ struct WindowState {
   std::function<BOOL(DWORD message, NOTIFYICONDATAA* data)> notify_icon = [](DWORD message, NOTIFYICONDATAA* data) {
     return ::Shell_NotifyIconA(message, data);
   };
+  // While the icon is wanted and not held, the window's timer kTrayRetryTimer
+  // tries it again: first after tray_retry_first milliseconds, then after twice
+  // the wait before, up to tray_retry_longest. A taskbar that is there but too
+  // busy to answer at logon sends no "TaskbarCreated" when it is done.
+  UINT tray_retry_first = 1000;
+  UINT tray_retry_longest = 32000;
+  UINT tray_retry_wait = 0;      // the wait of the retry timer now set; 0: none is set
   UINT taskbar_created = 0;      // the message Explorer sends when it (re)starts
   OwnedBrush back_brush;         // the design's window colour; null: the system's
   HWND modal_owner = nullptr;    // a modal window: the owner it holds disabled
@@ -111,6 +118,9 @@ constexpr UINT kTrayIconId = 1;
 constexpr UINT kSocketMessage = WM_APP + 2;
 // Control i of a design has the child-window id (and timer id) kFirstControlId + i.
 constexpr int kFirstControlId = 1000;
+// The window's own timers have ids below those of its controls.
+constexpr UINT_PTR kTrayRetryTimer = 1;
+static_assert(kTrayRetryTimer < kFirstControlId);
 
 // --- window_proc.cpp ---
 HWND CreateWindowFromDesign(const WindowDesign& design, EventHandler handler,
@@ -169,6 +179,12 @@ void HideTrayIcon(WindowState& state);
 // A taskbar has been made (Explorer started, late at logon or again): the icon
 // the program wants is added to it.
 void RestoreTrayIcon(WindowState& state);
+// The retry timer is due: the icon the program wants and the shell does not
+// hold is tried again.
+void RetryTrayIcon(WindowState& state);
+// Kills the retry timer where it is set: the icon is held, no longer wanted,
+// or the window goes.
+void StopTrayRetry(WindowState& state);
 
 // --- canvas.cpp ---
 // The canvas of a control, measuring in the control's font; the caller has made

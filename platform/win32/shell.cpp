@@ -6,8 +6,10 @@
 // user may refuse to serve. Documents and web pages are therefore opened by the
 // shell of the desktop, which runs as the logged-on user: the Shell.Application
 // object behind the desktop's view, reached from the desktop's window in the
-// shell's list of windows. Where no desktop shell answers (Windows XP without
-// it, Explorer not running) the program opens them itself.
+// shell's list of windows. Only where that list cannot be made or holds no
+// desktop window (Explorer not running) does the program open them itself: once
+// the desktop's window is found, a failure on the way to its shell is the
+// shell's, and nothing is opened elevated in its place.
 #include "platform/win32/win32_api.h"
 
 #include "platform/win32/win32_platform.h"
@@ -24,21 +26,9 @@
 namespace ime::win32 {
 namespace {
 
-// The Shell.Application object of the desktop's view; null where none answers.
-ComPtr<IShellDispatch2> DesktopShell() {
-  ComPtr<IShellWindows> windows;
-  if (FAILED(::CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_ALL, IID_IShellWindows, windows.OutVoid()))) {
-    return {};
-  }
-  OwnedVariant desktop(LONG{CSIDL_DESKTOP});
-  OwnedVariant no_root;
-  long desktop_window = 0;
-  ComPtr<IDispatch> browser_object;
-  if (windows->FindWindowSW(&desktop.value, &no_root.value, SWC_DESKTOP, &desktop_window, SWFO_NEEDDISPATCH,
-                            browser_object.Out()) != S_OK ||
-      !browser_object) {
-    return {};
-  }
+// The Shell.Application object of the view of the desktop whose browser object
+// is given; null where a step on the way fails.
+ComPtr<IShellDispatch2> DesktopShell(IDispatch* browser_object) {
   ComPtr<IServiceProvider> services;
   ComPtr<IShellBrowser> browser;
   ComPtr<IShellView> view;
@@ -60,9 +50,27 @@ ComPtr<IShellDispatch2> DesktopShell() {
 
 }  // namespace
 
-DesktopOpen OpenAsDesktopUser(std::string_view target) {
-  ComPtr<IShellDispatch2> shell = DesktopShell();
-  if (!shell) return DesktopOpen::NoDesktopShell;
+ComPtr<IDispatch> FindDesktopBrowser() {
+  ComPtr<IShellWindows> windows;
+  if (FAILED(::CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_ALL, IID_IShellWindows, windows.OutVoid()))) {
+    return {};
+  }
+  OwnedVariant desktop(LONG{CSIDL_DESKTOP});
+  OwnedVariant no_root;
+  long desktop_window = 0;
+  ComPtr<IDispatch> browser_object;
+  if (windows->FindWindowSW(&desktop.value, &no_root.value, SWC_DESKTOP, &desktop_window, SWFO_NEEDDISPATCH,
+                            browser_object.Out()) != S_OK) {
+    return {};
+  }
+  return browser_object;
+}
+
+DesktopOpen OpenAsDesktopUser(std::string_view target, const DesktopFinder& find_desktop) {
+  const ComPtr<IDispatch> desktop = find_desktop();
+  if (!desktop) return DesktopOpen::NoDesktopShell;
+  ComPtr<IShellDispatch2> shell = DesktopShell(desktop.get());
+  if (!shell) return DesktopOpen::Failed;
   // The shell starts the program for us: it may bring that program's window to
   // the front, as the program itself could. Where it may not, the window opens
   // behind the one in front; the opening itself does not depend on it.

@@ -12,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/clip_player.h"
+#include "platform/win32/owned.h"
 
 struct sockaddr;
 
@@ -23,10 +24,16 @@ using SocketBinder = std::function<int(std::uintptr_t socket, const ::sockaddr* 
 
 // What the desktop's shell did with a document or web page it was asked to open.
 enum class DesktopOpen { Opened, Failed, NoDesktopShell };
+// The browser object of the desktop's window in the shell's list of windows
+// (shell.cpp); null where the list cannot be made or holds no desktop window.
+ComPtr<IDispatch> FindDesktopBrowser();
+using DesktopFinder = std::function<ComPtr<IDispatch>()>;
 // Opens a document (a full path) or a web address through the shell of the
 // desktop, so that it runs as the logged-on user at the user's own level
-// (shell.cpp). NoDesktopShell where no desktop shell answers.
-DesktopOpen OpenAsDesktopUser(std::string_view target);
+// (shell.cpp). NoDesktopShell where `find_desktop` finds no desktop window;
+// once it finds one, the shell has answered, and a failure of any later step
+// is Failed.
+DesktopOpen OpenAsDesktopUser(std::string_view target, const DesktopFinder& find_desktop = FindDesktopBrowser);
 
 class Win32Platform final : public Platform {
  public:
@@ -150,7 +157,9 @@ class Win32Platform final : public Platform {
   // Opens a document or web page as the desktop's user, or by the program
   // itself where no desktop shell answers.
   bool OpenForUser(const std::string& target);
-  std::function<DesktopOpen(std::string_view target)> desktop_opener_ = &OpenAsDesktopUser;
+  std::function<DesktopOpen(std::string_view target)> desktop_opener_ = [](std::string_view target) {
+    return OpenAsDesktopUser(target);
+  };
   bool winsock_started_ = false;
   SocketBinder socket_binder_;  // empty: Winsock's bind
   std::function<void()> exit_cleanup_;

@@ -75,6 +75,10 @@ LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_TIMER: {
+      if (wparam == kTrayRetryTimer) {
+        RetryTrayIcon(*state);
+        return 0;
+      }
       const auto index = static_cast<std::size_t>(wparam) - kFirstControlId;
       if (index < state->controls.size() && state->controls[index]->kind == ControlKind::Timer) {
         Dispatch(state, EventKind::Timer, state->controls[index]->name);
@@ -128,11 +132,13 @@ LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       Dispatch(state, EventKind::TrayIcon, "", static_cast<int>(LOWORD(lparam)));
       return 0;
     case WM_DESTROY:
-      // Menus go with the window. An icon still shown in the notification area
-      // stays valid as long as the process.
+      // Menus go with the window. An icon the notification area may still show
+      // (one the shell holds, or an add that failed and may have landed) stays
+      // valid as long as the process.
       state->menus.clear();
       state->menu_items.clear();
-      if (state->tray_held) state->tray_icon.release();
+      StopTrayRetry(*state);
+      if (state->tray_wanted) state->tray_icon.release();
       break;
     case WM_NCDESTROY:
       // The controls' windows are gone: their fonts, brushes and pictures go now.

@@ -1,5 +1,5 @@
 // How the Windows backend meets the desktop's shell: the notification-area
-// icon when the taskbar comes late or anew, documents and web pages opened by
+// icon when the taskbar comes late, anew or too busy to answer, documents and web pages opened by
 // the desktop's shell for the user, and the flat page buttons under visual
 // styles.
 #include "platform/win32/win32_api.h"
@@ -8,6 +8,7 @@
 #include <uxtheme.h>
 
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -52,66 +53,149 @@ struct NotifyCall {
   }
 };
 
-// The shell as a program started at logon meets it: no taskbar at first, so
-// every call fails, then the taskbar that Explorer makes, which holds no icon.
-class LateTaskbar {
+// The shell as a program started at logon may meet it: for a while it answers
+// no call, because there is no taskbar yet or because the taskbar is too busy
+// to answer in time, and then it answers. It holds icons as the real one does:
+// an add of an icon it holds fails, and so do a change or a delete of one it
+// does not hold. What it takes it passes on to the real shell, which shows it.
+class LogonShell {
  public:
-  explicit LateTaskbar(WindowState& window)
+  // `unanswered`: how many calls it leaves unanswered, failing them with
+  // `error`; kUntilTaskbar: all until the taskbar comes. `lands`: a call it
+  // leaves unanswered takes effect all the same, later.
+  static constexpr int kUntilTaskbar = -1;
+  LogonShell(WindowState& window, DWORD error, int unanswered, bool lands)
       : window_(window),
-        shell_(std::exchange(window.notify_icon, [this](DWORD message, NOTIFYICONDATAA* data) -> BOOL {
-          const BOOL done = there_ ? ::Shell_NotifyIconA(message, data) : FALSE;
-          if (!there_) ::SetLastError(ERROR_FILE_NOT_FOUND);
-          calls_.push_back({message, data->szTip, done != FALSE});
-          return done;
-        })) {}
-  ~LateTaskbar() { window_.notify_icon = std::move(shell_); }
-  LateTaskbar(const LateTaskbar&) = delete;
-  LateTaskbar& operator=(const LateTaskbar&) = delete;
+        error_(error),
+        unanswered_(unanswered),
+        lands_(lands),
+        shell_(std::exchange(window.notify_icon,
+                             [this](DWORD message, NOTIFYICONDATAA* data) { return Call(message, data); })) {}
+  ~LogonShell() { window_.notify_icon = std::move(shell_); }
+  LogonShell(const LogonShell&) = delete;
+  LogonShell& operator=(const LogonShell&) = delete;
   // Explorer has made the taskbar and tells every top-level window.
   void Come(HWND window) {
-    there_ = true;
+    unanswered_ = 0;
     ::SendMessageA(window, ::RegisterWindowMessageA("TaskbarCreated"), 0, 0);
   }
   std::vector<NotifyCall> TakeCalls() { return std::exchange(calls_, {}); }
+  // The icons it holds: their tips by icon id.
+  const std::map<UINT, std::string>& icons() const { return icons_; }
 
  private:
+  BOOL Call(DWORD message, NOTIFYICONDATAA* data) {
+    const bool holds = icons_.count(data->uID) != 0;
+    const bool takes = message == NIM_ADD ? !holds : holds;
+    const bool answers = unanswered_ == 0;
+    if (unanswered_ > 0) --unanswered_;
+    if (takes && (answers || lands_)) {
+      if (message == NIM_DELETE) {
+        icons_.erase(data->uID);
+      } else {
+        icons_[data->uID] = data->szTip;
+      }
+      shell_(message, data);
+    }
+    const bool done = answers && takes;
+    calls_.push_back({message, data->szTip, done});
+    if (!done) ::SetLastError(answers ? ERROR_INVALID_PARAMETER : error_);
+    return done ? TRUE : FALSE;
+  }
+
   WindowState& window_;
+  DWORD error_;
+  int unanswered_;
+  bool lands_;
   std::function<BOOL(DWORD, NOTIFYICONDATAA*)> shell_;  // the real one, put back at the end
-  bool there_ = false;
+  std::map<UINT, std::string> icons_;
   std::vector<NotifyCall> calls_;
 };
 
-TEST(Win32TrayTest, AnIconTheShellRefusedAtTheStartIsAddedWhenTheTaskbarComes) {
+// Runs the thread's messages until `done` holds or `limit` milliseconds have passed.
+void RunMessagesUntil(Win32Platform& platform, DWORD limit, const std::function<bool()>& done) {
+  const DWORD start = ::GetTickCount();
+  while (!done() && ::GetTickCount() - start < limit) {
+    platform.ProcessPendingMessages();
+    ::Sleep(5);
+  }
+}
+
+// An icon the shell did not take at the start comes with the taskbar that
+// Explorer makes, or with a retry on the window's timer where the taskbar was
+// there but did not answer in time; either way the shell ends with one icon,
+// the latest one the program wanted. The end deletes it, also where the
+// program does not know the shell took it.
+TEST(Win32TrayTest, AnIconTheShellDidNotTakeAtTheStartIsHeldOnceAndDeletedAtTheEnd) {
+  enum class Then { TaskbarComes, Retries, Ends };
+  struct Case {
+    const char* name;
+    DWORD error;       // the error of a call the shell leaves unanswered
+    int unanswered;    // how many it leaves so
+    bool lands;        // whether such a call takes effect all the same
+    Then then;         // what follows the two adds that failed
+    std::vector<NotifyCall> calls;  // the calls after those two, until then
+    bool held;         // the program knows the shell holds the icon
+    const char* shown; // the tip of the icon the shell holds; null: none
+  };
+  constexpr int kUntilTaskbar = LogonShell::kUntilTaskbar;
+  const std::vector<Case> cases = {
+      {"no taskbar until Explorer makes it", ERROR_FILE_NOT_FOUND, kUntilTaskbar, false, Then::TaskbarComes,
+       {{NIM_ADD, "Sorvane 2", true}}, true, "Sorvane 2"},
+      {"a busy taskbar takes the add late", ERROR_TIMEOUT, 2, true, Then::Retries,
+       {{NIM_ADD, "Sorvane 2", false}, {NIM_MODIFY, "Sorvane 2", true}}, true, "Sorvane 2"},
+      {"a busy taskbar loses the add, then answers", ERROR_TIMEOUT, 3, false, Then::Retries,
+       {{NIM_ADD, "Sorvane 2", false}, {NIM_MODIFY, "Sorvane 2", false}, {NIM_ADD, "Sorvane 2", true}}, true,
+       "Sorvane 2"},
+      {"a busy taskbar takes the add late, the program ends first", ERROR_TIMEOUT, 2, true, Then::Ends, {}, false,
+       "Sorvane"},
+      {"no taskbar until the program ends", ERROR_FILE_NOT_FOUND, kUntilTaskbar, false, Then::Ends, {}, false,
+       nullptr},
+  };
   Win32Platform platform;
   const std::string picture = BmpFile(300, 60);
-  const WindowHandle bar = platform.CreateDesignedWindow(TestBar(picture), [](const Event&) {});
-  const HWND hwnd = reinterpret_cast<HWND>(bar);
-  WindowState& state = *StateOf(bar);
-  LateTaskbar taskbar(state);
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    const WindowHandle bar = platform.CreateDesignedWindow(TestBar(picture), [](const Event&) {});
+    const HWND hwnd = reinterpret_cast<HWND>(bar);
+    {
+      WindowState& state = *StateOf(bar);
+      state.tray_retry_first = 20;
+      state.tray_retry_longest = 80;
+      LogonShell shell(state, row.error, row.unanswered, row.lands);
 
-  platform.SetTrayIcon(bar, IcoFile({32, 16}), "Sorvane");
-  platform.SetTrayIcon(bar, IcoFile({16}), "Sorvane 2");
-  EXPECT_EQ(taskbar.TakeCalls(),
-            (std::vector<NotifyCall>{{NIM_ADD, "Sorvane", false}, {NIM_ADD, "Sorvane 2", false}}));
-  EXPECT_FALSE(state.tray_held);
-  const std::vector<std::string> reports = TakeReportedProblems();
-  ASSERT_EQ(reports.size(), 2u);
-  for (const std::string& report : reports) {
-    EXPECT_EQ(report.rfind("SetTrayIcon: Shell_NotifyIconA(NIM_ADD) failed", 0), 0u) << report;
+      platform.SetTrayIcon(bar, IcoFile({32, 16}), "Sorvane");
+      platform.SetTrayIcon(bar, IcoFile({16}), "Sorvane 2");
+      EXPECT_EQ(shell.TakeCalls(),
+                (std::vector<NotifyCall>{{NIM_ADD, "Sorvane", false}, {NIM_ADD, "Sorvane 2", false}}));
+      const std::string failed_add = "SetTrayIcon: Shell_NotifyIconA(NIM_ADD) failed (error " +
+                                     std::to_string(row.error) + ")";
+      EXPECT_EQ(TakeReportedProblems(), (std::vector<std::string>{failed_add, failed_add}));
+
+      if (row.then == Then::TaskbarComes) shell.Come(hwnd);
+      if (row.then == Then::Retries) RunMessagesUntil(platform, 10000, [&] { return state.tray_held; });
+      EXPECT_EQ(shell.TakeCalls(), row.calls);
+      EXPECT_EQ(state.tray_held, row.held);
+      const bool shown = row.shown != nullptr;
+      std::map<UINT, std::string> icons;
+      if (shown) icons[kTrayIconId] = row.shown;
+      EXPECT_EQ(shell.icons(), icons);
+      EXPECT_EQ(TrayIconShown(hwnd), shown);
+      EXPECT_EQ(TakeReportedProblems(), std::vector<std::string>{});
+
+      platform.RemoveTrayIcon(bar);
+      EXPECT_EQ(shell.TakeCalls(), (std::vector<NotifyCall>{{NIM_DELETE, "", shown}}));
+      EXPECT_EQ(shell.icons(), (std::map<UINT, std::string>{}));
+      EXPECT_FALSE(TrayIconShown(hwnd));
+
+      // Once removed, neither a later taskbar nor the timer brings it back.
+      shell.Come(hwnd);
+      RunMessagesUntil(platform, 300, [] { return false; });
+      EXPECT_EQ(shell.TakeCalls(), std::vector<NotifyCall>{});
+      EXPECT_EQ(TakeReportedProblems(), std::vector<std::string>{});
+    }
+    platform.DestroyWindow(bar);
   }
-
-  // The icon the program wants last is the one the new taskbar shows.
-  taskbar.Come(hwnd);
-  EXPECT_EQ(taskbar.TakeCalls(), (std::vector<NotifyCall>{{NIM_ADD, "Sorvane 2", true}}));
-  EXPECT_TRUE(state.tray_held);
-  EXPECT_TRUE(TrayIconShown(hwnd));
-
-  // Once removed, no later taskbar shows it.
-  platform.RemoveTrayIcon(bar);
-  taskbar.Come(hwnd);
-  EXPECT_EQ(taskbar.TakeCalls(), (std::vector<NotifyCall>{{NIM_DELETE, "", true}}));
-  EXPECT_FALSE(TrayIconShown(hwnd));
-  EXPECT_EQ(TakeReportedProblems(), std::vector<std::string>{});
 }
 
 // --- Documents and web pages -----------------------------------------------------------
@@ -170,23 +254,86 @@ TEST_F(Win32OpenTest, TheDesktopsShellOpensADocumentForTheUser) {
   EXPECT_TRUE(MarksAppear({batch}));
 }
 
+// What became of the desktop browser objects that a test gave out.
+struct BrowserVisits {
+  int made = 0;
+  int alive = 0;
+  int asked_for_services = 0;
+};
+
+// The browser object of a desktop window that was found but offers no
+// services: the first step from it towards the desktop's shell fails.
+class BrowserWithoutServices final : public IDispatch {
+ public:
+  explicit BrowserWithoutServices(BrowserVisits& visits) : visits_(visits) {
+    ++visits_.made;
+    ++visits_.alive;
+  }
+  ~BrowserWithoutServices() { --visits_.alive; }
+  BrowserWithoutServices(const BrowserWithoutServices&) = delete;
+  BrowserWithoutServices& operator=(const BrowserWithoutServices&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (IsEqualIID(iid, IID_IServiceProvider)) ++visits_.asked_for_services;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
+      *object = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+
+ private:
+  BrowserVisits& visits_;
+  ULONG references_ = 1;
+};
+
 // The desktop's shell is asked first; the program opens a document or a page
-// itself only where no desktop shell answers, never where the shell failed.
+// itself only where the shell's list of windows holds no desktop window, never
+// where the desktop's shell, once found, failed.
 TEST_F(Win32OpenTest, TheProgramOpensItselfOnlyWhereNoDesktopShellAnswers) {
+  BrowserVisits visits;
+  const DesktopFinder no_desktop_window = [] { return ComPtr<IDispatch>(); };
+  const DesktopFinder desktop_without_services = [&visits] {
+    ComPtr<IDispatch> found;
+    *found.Out() = new BrowserWithoutServices(visits);
+    return found;
+  };
   struct Case {
     const char* name;
-    bool page;             // OpenWebPage, else OpenDocument
-    DesktopOpen desktop;   // what the desktop's shell did
-    bool opened;           // what the call returns
-    bool by_program;       // the program opened it itself
+    bool page;              // OpenWebPage, else OpenDocument
+    DesktopFinder desktop;  // what the shell's list of windows gives; none: the whole route is replaced
+    DesktopOpen outcome;    // what the route through the desktop's shell comes to
+    bool opened;            // what the call returns
+    bool by_program;        // the program opened it itself
   };
   const std::vector<Case> cases = {
-      {"文档由桌面打开", false, DesktopOpen::Opened, true, false},
-      {"文档桌面失败", false, DesktopOpen::Failed, false, false},
-      {"文档无桌面", false, DesktopOpen::NoDesktopShell, true, true},
-      {"网页由桌面打开", true, DesktopOpen::Opened, true, false},
-      {"网页桌面失败", true, DesktopOpen::Failed, false, false},
-      {"网页无桌面", true, DesktopOpen::NoDesktopShell, true, true},
+      {"文档由桌面打开", false, {}, DesktopOpen::Opened, true, false},
+      {"文档桌面失败", false, {}, DesktopOpen::Failed, false, false},
+      {"文档无桌面", false, {}, DesktopOpen::NoDesktopShell, true, true},
+      {"文档无桌面窗口", false, no_desktop_window, DesktopOpen::NoDesktopShell, true, true},
+      {"文档桌面无服务", false, desktop_without_services, DesktopOpen::Failed, false, false},
+      {"网页由桌面打开", true, {}, DesktopOpen::Opened, true, false},
+      {"网页桌面失败", true, {}, DesktopOpen::Failed, false, false},
+      {"网页无桌面", true, {}, DesktopOpen::NoDesktopShell, true, true},
+      {"网页无桌面窗口", true, no_desktop_window, DesktopOpen::NoDesktopShell, true, true},
+      {"网页桌面无服务", true, desktop_without_services, DesktopOpen::Failed, false, false},
   };
   std::vector<std::string> by_program;
   std::vector<std::string> not_by_program;
@@ -194,14 +341,21 @@ TEST_F(Win32OpenTest, TheProgramOpensItselfOnlyWhereNoDesktopShellAnswers) {
     SCOPED_TRACE(row.name);
     const std::string batch = Batch(row.name);
     std::vector<std::string> asked;
+    std::vector<DesktopOpen> outcomes;
     platform_.set_desktop_opener([&](std::string_view target) {
       asked.emplace_back(target);
-      return row.desktop;
+      outcomes.push_back(row.desktop ? OpenAsDesktopUser(target, row.desktop) : row.outcome);
+      return outcomes.back();
     });
     EXPECT_EQ(row.page ? platform_.OpenWebPage(batch) : platform_.OpenDocument(batch), row.opened);
     EXPECT_EQ(asked, std::vector<std::string>{batch});
+    EXPECT_EQ(outcomes, std::vector<DesktopOpen>{row.outcome});
     (row.by_program ? by_program : not_by_program).push_back(batch);
   }
+  // The browser objects found were asked for the way on, and let go.
+  EXPECT_EQ(visits.made, 2);
+  EXPECT_EQ(visits.asked_for_services, 2);
+  EXPECT_EQ(visits.alive, 0);
   EXPECT_TRUE(MarksAppear(by_program));
   ::Sleep(1000);
   for (const std::string& batch : not_by_program) EXPECT_FALSE(Marked(batch)) << batch;

@@ -12,6 +12,12 @@
 #include "phone/phone_rules.h"
 
 namespace ime {
+namespace {
+
+// What the user is told when the server cannot listen: the port is taken.
+std::string PhonePortTakenText() { return "手机输入无法启动：端口" + std::to_string(kPhonePort) + "已被占用。"; }
+
+}  // namespace
 
 void OnPhoneInputMenuClick(Program& program, const Event&) {
   Platform& platform = program.platform;
@@ -25,10 +31,6 @@ void OnPhoneInputMenuClick(Program& program, const Event&) {
   // No phone could connect: the user is told, and the next choice tries again.
   if (!listening) platform.MessageBox(program.bar, PhonePortTakenText(), "", kMbOk);
   ShowLocalIpAddresses(program);
-}
-
-std::string PhonePortTakenText() {
-  return "手机输入无法启动：端口" + std::to_string(kPhonePort) + "已被占用。";
 }
 
 void ShowLocalIpAddresses(Program& program) {

@@ -3,8 +3,6 @@
 // phone client sends presses a key or is typed into the focused application.
 #pragma once
 
-#include <string>
-
 #include "platform/window_toolkit.h"
 
 namespace ime {
@@ -13,9 +11,6 @@ struct Program;
 
 // The port the phone client connects to.
 inline constexpr int kPhonePort = 119;
-
-// What the user is told when the server cannot listen: the port is taken.
-std::string PhonePortTakenText();
 
 // 手机输入 chosen: sets the port, starts listening (or keeps listening) for
 // peers of the local network and of the links this machine is on now; when it

@@ -49,6 +49,13 @@ struct TaskScheduler {
   bool unreachable = false;
 };
 
+// A Task Scheduler that is there and cannot be used.
+TaskScheduler UnreachableTaskScheduler() {
+  TaskScheduler scheduler;
+  scheduler.unreachable = true;
+  return scheduler;
+}
+
 TaskScheduler ConnectTaskScheduler(const char* where) {
   TaskScheduler scheduler;
   const HRESULT created = ::CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
@@ -57,11 +64,8 @@ TaskScheduler ConnectTaskScheduler(const char* where) {
     case TaskSchedulerPresence::Absent:
       return {};
     case TaskSchedulerPresence::Unusable:
-      ReportProblem(std::string(where) + ": the Task Scheduler cannot be created (HRESULT " +
-                    std::to_string(static_cast<unsigned long>(created)) + ")");
-      scheduler = {};
-      scheduler.unreachable = true;
-      return scheduler;
+      ReportFailedResult(std::string(where) + ": CoCreateInstance(CLSID_TaskScheduler)", created);
+      return UnreachableTaskScheduler();
     case TaskSchedulerPresence::Created:
       break;
   }
@@ -70,9 +74,7 @@ TaskScheduler ConnectTaskScheduler(const char* where) {
   if (FAILED(scheduler.service->Connect(none.value, none.value, none.value, none.value)) ||
       FAILED(scheduler.service->GetFolder(root_path.get(), scheduler.root.Out()))) {
     ReportProblem(std::string(where) + ": the Task Scheduler is there but cannot be reached");
-    TaskScheduler none_reached;
-    none_reached.unreachable = true;
-    return none_reached;
+    return UnreachableTaskScheduler();
   }
   return scheduler;
 }

@@ -87,11 +87,11 @@ bool EntriesHoldOnLinkPrefixLength() {
   return ::GetVersionExA(&version) && version.dwMajorVersion >= 6;
 }
 
-// Whether bind's error says that the port cannot be taken exclusively now,
-// where it may be taken shared: connections of an earlier listener of the port
-// are still settling (TIME_WAIT), or, on XP before SP2, the option needs
-// administrator rights.
-bool ExclusiveBindRefused(int error) { return error == WSAEADDRINUSE || error == WSAEACCES; }
+// Whether bind's error is the port's: it is in use, or the program has no right
+// to it as asked. An exclusive bind refused so may still be taken shared:
+// connections of an earlier listener of the port are still settling
+// (TIME_WAIT), or, on XP before SP2, the option needs administrator rights.
+bool PortRefused(int error) { return error == WSAEADDRINUSE || error == WSAEACCES; }
 
 // A socket of the family bound to the port on every local address and
 // listening: IPv6 taking IPv4 too. The port becomes the socket's alone
@@ -135,7 +135,7 @@ SOCKET ListenOn(int family, int port, const SocketBinder& bind, int& error) {
     if (bound && ::listen(socket, SOMAXCONN) == 0) return socket;
     error = ::WSAGetLastError();
     ::closesocket(socket);
-    if (!bound && exclusive && ExclusiveBindRefused(error)) continue;  // again, shared
+    if (!bound && exclusive && PortRefused(error)) continue;  // again, shared
     return INVALID_SOCKET;
   }
   return INVALID_SOCKET;
@@ -147,7 +147,7 @@ SOCKET Listen(int port, const SocketBinder& bind) {
   int error = 0;
   const SOCKET socket = ListenOn(AF_INET6, port, bind, error);
   if (socket != INVALID_SOCKET) return socket;
-  if (error == WSAEADDRINUSE || error == WSAEACCES) return INVALID_SOCKET;  // the port, not the family
+  if (PortRefused(error)) return INVALID_SOCKET;  // the port, not the family
   return ListenOn(AF_INET, port, bind, error);
 }
 

@@ -27,12 +27,11 @@ def inspect_window(s, title):
     """(window, children) of the window titled `title`, or None: the window's
     rectangle and client size, and each child's class, rectangle in its parent
     and text."""
-    out = s.work / "inspect.txt"
-    out.unlink(missing_ok=True)
-    if s.rec("--inspect", title, e2e.wine_path(out), timeout=30) != 0:
+    lines = s.inspect(title, "inspect.txt")
+    if lines is None:
         return None
     window, children = None, []
-    for line in out.read_text(encoding="utf-8").splitlines():
+    for line in lines:
         f = line.split("\t")
         if f[0] == "window":
             window = {"rect": tuple(map(int, f[2:6])), "client": (int(f[7]), int(f[8]))}
@@ -46,7 +45,7 @@ def client_point(s, title, x, y):
     """The desktop point of (x, y) in the client area of the window `title`."""
     inspected = inspect_window(s, title)
     if inspected is None:
-        raise e2e.Failure("no window %s" % title)
+        raise e2e.Failure("no window %s (%s)" % (title, s.inspect_failure))
     left, top, width, height = inspected[0]["rect"]
     client_width, client_height = inspected[0]["client"]
     border = (width - client_width) // 2

@@ -72,6 +72,7 @@ class Session:
         self.env = dict(os.environ)
         self.xvfb = None
         self.processes = []  # background wine processes
+        self.inspect_failure = None  # why the last inspection found no window
         self.desktop_window = None
         self.log = work / "recorder.log"
 
@@ -197,14 +198,34 @@ class Session:
             time.sleep(0.1)
 
     # -- bar -----------------------------------------------------------------
+    def inspect(self, title, name):
+        """The recorder's lines on the window titled `title` and its children,
+        written to the file `name` of the work directory; None when there is
+        no such window. A run of the recorder that neither finds nor misses
+        the window (Wine did not start it, or it did not end within 30 s) is
+        said on the output and tried again, twice at most; the reason of the
+        last try is kept in `inspect_failure`."""
+        out = self.work / name
+        for _ in range(3):
+            out.unlink(missing_ok=True)
+            code = self.rec("--inspect", title, wine_path(out), timeout=30)
+            if code == 0:
+                return out.read_text(encoding="utf-8").splitlines()
+            self.inspect_failure = (
+                "no window of that title" if code == 1 else
+                "the inspection did not end within 30 s" if code is None else
+                "the recorder ended with exit code %d" % code)
+            if code == 1:
+                return None
+            print("note: recorder --inspect %s: %s" % (title, self.inspect_failure), flush=True)
+        return None
+
     def inspect_bar(self):
-        out = self.work / "bar.txt"
-        out.unlink(missing_ok=True)
-        code = self.rec("--inspect", BAR_TITLE, wine_path(out), timeout=30)
-        if code != 0:
+        lines = self.inspect(BAR_TITLE, "bar.txt")
+        if lines is None:
             return None
         window, children = None, []
-        for line in out.read_text(encoding="utf-8").splitlines():
+        for line in lines:
             f = line.split("\t")
             if f[0] == "window":
                 window = {"class": f[1], "rect": tuple(map(int, f[2:6])),
@@ -386,8 +407,10 @@ def open_main_menu(s):
     if not wait_until(lambda: s.rec("--foreground", "Recorder") == 0):
         raise Failure("the recorder is not in the foreground after a click into it")
     inspected = s.inspect_bar()
+    if inspected is None and s.rec("--wait", BAR_TITLE, 10, timeout=30) == 0:
+        inspected = s.inspect_bar()
     if inspected is None:
-        raise Failure("no bar window")
+        raise Failure("no bar window (%s)" % s.inspect_failure)
     left, top = inspected[0]["rect"][:2]
     start = len(s.log_lines())
     s.click(left + 2 + 37, top + 2 + 10)
@@ -577,12 +600,11 @@ def wait_bytes(path, wanted, timeout=15):
 def prompt_icon_and_buttons(s):
     """The screen point at the middle of the prompt's question icon (or None), and
     the captions of its buttons."""
-    out = s.work / "prompt.txt"
-    out.unlink(missing_ok=True)
-    if s.rec("--inspect", PROMPT_TITLE, wine_path(out), timeout=30) != 0:
+    lines = s.inspect(PROMPT_TITLE, "prompt.txt")
+    if lines is None:
         return None, []
     window, icon, buttons = None, None, []
-    for line in out.read_text(encoding="utf-8").splitlines():
+    for line in lines:
         f = line.split("\t")
         text = f[7] if f[0] == "child" and len(f) > 7 else ""
         if f[0] == "window":

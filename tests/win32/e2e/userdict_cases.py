@@ -17,12 +17,11 @@ BOX_TITLE = "Sorvane"  # a message box without a title of its own
 def inspect(e2e, s, title):
     """The texts of the window's EDIT children by their place (left, top), and
     of its STATIC children in a list; None when no such window."""
-    out = s.work / "inspect.txt"
-    out.unlink(missing_ok=True)
-    if s.rec("--inspect", title, e2e.wine_path(out), timeout=30) != 0:
+    lines = s.inspect(title, "inspect.txt")
+    if lines is None:
         return None
     edits, statics = {}, []
-    for line in out.read_text(encoding="utf-8").splitlines():
+    for line in lines:
         f = line.split("\t")
         if f[0] != "child":
             continue

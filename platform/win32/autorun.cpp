@@ -79,6 +79,15 @@ TaskScheduler ConnectTaskScheduler(const char* where) {
   return scheduler;
 }
 
+// A SID as text ("S-1-5-21-..."); "" when it cannot be converted.
+std::wstring SidText(PSID sid) {
+  LPWSTR text = nullptr;
+  if (!::ConvertSidToStringSidW(sid, &text)) return {};
+  std::wstring converted(text);
+  ::LocalFree(text);
+  return converted;
+}
+
 // The text of a BSTR handed out by a call, which is freed.
 std::wstring TakeText(BSTR text) {
   std::wstring taken = text != nullptr ? std::wstring(text, ::SysStringLen(text)) : std::wstring();
@@ -103,11 +112,7 @@ std::wstring CurrentUserSid() {
   if (size == 0) return {};
   std::vector<BYTE> buffer(size);
   if (!::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return {};
-  LPWSTR text = nullptr;
-  if (!::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) return {};
-  std::wstring sid(text);
-  ::LocalFree(text);
-  return sid;
+  return SidText(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
 }
 
 bool NamesAccount(const std::wstring& account, const std::wstring& sid) {
@@ -125,11 +130,8 @@ bool NamesAccount(const std::wstring& account, const std::wstring& sid) {
   if (!::LookupAccountNameW(nullptr, account.c_str(), found.data(), &sid_size, domain.data(), &domain_size, &use)) {
     return false;
   }
-  LPWSTR text = nullptr;
-  if (!::ConvertSidToStringSidW(found.data(), &text)) return false;
-  const bool same = sid == text;
-  ::LocalFree(text);
-  return same;
+  const std::wstring found_sid = SidText(found.data());
+  return !found_sid.empty() && found_sid == sid;
 }
 
 namespace {

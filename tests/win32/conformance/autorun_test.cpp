@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <oleauto.h>
+#include <sddl.h>
 #include <taskschd.h>
 
 #include <cwchar>
@@ -156,6 +157,24 @@ class UserDomain {
   std::wstring domain_;
 };
 
+// Whether the text reads back as the SID of the process token's user.
+bool IsTokensOwnSid(const std::wstring& text) {
+  PSID from_text = nullptr;
+  if (!::ConvertStringSidToSidW(text.c_str(), &from_text)) return false;
+  HANDLE token = nullptr;
+  bool same = false;
+  if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> buffer(size);
+    same = size != 0 && ::GetTokenInformation(token, TokenUser, buffer.data(), size, &size) &&
+           ::EqualSid(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, from_text);
+    ::CloseHandle(token);
+  }
+  ::LocalFree(from_text);
+  return same;
+}
+
 // The tasks are the machine's: the user's own is found by the account's SID,
 // whatever the computer and the account are called now; another account's
 // task is neither seen nor removed; a task that earlier versions named for the
@@ -169,6 +188,7 @@ TEST(AutoRunEntry, TheUsersOwnTaskIsFoundByTheAccountsSidAndNoOtherAccounts) {
   const std::wstring wide_name(name.begin(), name.end());
   const std::wstring sid = CurrentUserSid();
   ASSERT_EQ(sid.rfind(L"S-1-", 0), 0u);
+  ASSERT_TRUE(IsTokensOwnSid(sid)) << "the SID's text does not read back as the process token's user";
   const std::wstring other_account = LogonTaskName(wide_name, L"S-1-5-21-1-2-3-1001");
   ASSERT_TRUE(RegisterSharedTask(other_account, L"C:\\S\\Sorvane.exe"));
 
